@@ -1,0 +1,54 @@
+# Shared by ./scripts/run and ./scripts/test: packages, build, display.
+# shellcheck shell=bash
+
+KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building and running Kemrith needs.
+BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev gettext
+            fonts-dejavu-core)
+# What the tests need on top: GoogleTest, a display, the fuzzers' compiler.
+TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
+           imagemagick)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# configure_build DIR [cmake options...]
+configure_build() {
+  local dir=$1; shift
+  cmake -S "$KEMRITH_ROOT" -B "$dir" -G Ninja -DKEMRITH_WERROR=ON "$@" >/dev/null
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+# Start a private Xvfb when there is no display; it ends with the script.
+ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    KEMRITH_XVFB_PID=$!
+    trap 'kill $KEMRITH_XVFB_PID 2>/dev/null || true' EXIT
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$KEMRITH_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  echo "Could not start Xvfb" >&2
+  return 1
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The 27 pages of the main window, in creation order. The model table names
+// its models' pages with these ids, so they live with the shared tables.
+
+#include <cstdint>
+
+enum PageId : uint8_t {
+  PAGE_ID_TIME = 0,
+  PAGE_ID_OPTION = 1,
+  PAGE_ID_SETTINGS_Q4A = 2,
+  PAGE_ID_PROFILES_Q4A = 3,
+  PAGE_ID_SETTINGS_Q4C = 4,
+  PAGE_ID_PROFILES_Q4C = 5,
+  PAGE_ID_SETTINGS_DWL04 = 6,
+  PAGE_ID_SETTINGS_QVT40 = 7,
+  PAGE_ID_PROFILES_QVT40 = 8,
+  PAGE_ID_SETTINGS_TM5073 = 9,
+  PAGE_ID_PROFILES_TM5073 = 10,
+  PAGE_ID_SETTINGS_Q4H = 11,
+  PAGE_ID_PROFILES_Q4H = 12,
+  PAGE_ID_SETTINGS_GTR05 = 13,
+  PAGE_ID_SETTINGS_Q4CGEN = 14,
+  PAGE_ID_PROFILES_Q4CGEN = 15,
+  PAGE_ID_SETTINGS_TM5190 = 16,
+  PAGE_ID_PROFILES_TM5190 = 17,
+  PAGE_ID_SETTINGS_DWL06 = 18,
+  PAGE_ID_SETTINGS_QVT42 = 19,
+  PAGE_ID_PROFILES_QVT42 = 20,
+  PAGE_ID_SETTINGS_Q4K = 21,
+  PAGE_ID_PROFILES_Q4K = 22,
+  PAGE_ID_SETTINGS_RQ2936 = 23,
+  PAGE_ID_PROFILES_RQ2936 = 24,
+  PAGE_ID_SETTINGS_Q4KGEN = 25,
+  PAGE_ID_PROFILES_Q4KGEN = 26,
+};
+
+inline constexpr int kPageCount = 27;

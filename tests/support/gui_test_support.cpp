@@ -1,0 +1,114 @@
+#include "tests/support/gui_test_support.h"
+
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+namespace test_support {
+
+namespace {
+ScopedModalAnswer* g_answer = nullptr;
+ScopedLogCapture* g_capture = nullptr;
+}  // namespace
+
+class ModalHook : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog* dialog) override {
+    ShownDialog shown;
+    shown.title = dialog->GetTitle();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+      shown.isMessageBox = true;
+      shown.title = box->GetCaption();
+      shown.message = box->GetMessage();
+      shown.style = box->GetMessageDialogStyle();
+    }
+    if (g_answer == nullptr) {
+      ADD_FAILURE() << "unexpected modal dialog \"" << shown.title.utf8_string() << "\": "
+                    << shown.message.utf8_string();
+      return wxID_CANCEL;
+    }
+    g_answer->m_shown.push_back(shown);
+    return g_answer->m_answer(*dialog, shown);
+  }
+  void Exit(wxDialog*) override {}
+};
+
+void InstallModalHook() {
+  static ModalHook hook;
+  hook.Register();
+}
+
+ScopedModalAnswer::ScopedModalAnswer(Answer answer)
+    : m_answer(std::move(answer)), m_previous(g_answer) {
+  g_answer = this;
+}
+
+ScopedModalAnswer::ScopedModalAnswer(int fixedResult)
+    : ScopedModalAnswer([fixedResult](wxDialog&, const ShownDialog&) { return fixedResult; }) {}
+
+ScopedModalAnswer::~ScopedModalAnswer() { g_answer = m_previous; }
+
+class TestLog : public wxLog {
+ protected:
+  void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override {
+    fprintf(stderr, "[wx log %lu] %s\n", static_cast<unsigned long>(level), msg.utf8_str().data());
+    if (g_capture != nullptr) g_capture->m_entries.push_back({level, msg});
+  }
+};
+
+void InstallTestLog() { delete wxLog::SetActiveTarget(new TestLog); }
+
+ScopedLogCapture::ScopedLogCapture() : m_previous(g_capture) { g_capture = this; }
+ScopedLogCapture::~ScopedLogCapture() {
+  wxLog::FlushActive();
+  g_capture = m_previous;
+}
+
+void Pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  do {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < end);
+  wxLog::FlushActive();
+}
+
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return pred();
+    Pump(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string SaveScreenshot(wxWindow& window, const std::string& name) {
+  window.Update();
+  Pump(std::chrono::milliseconds(100));
+  const wxRect rect = window.GetScreenRect();
+  if (rect.IsEmpty()) return {};
+  wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+  }
+  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::string path = (dir / (name + ".png")).string();
+  return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+}
+
+}  // namespace test_support

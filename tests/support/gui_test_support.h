@@ -1,0 +1,74 @@
+#pragma once
+// Helpers for tests that run real windows under Xvfb.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxDialog;
+class wxWindow;
+
+namespace test_support {
+
+// What a modal dialog showed when the hook answered it.
+struct ShownDialog {
+  wxString title;    // a message box's caption, another dialog's title
+  wxString message;  // a message box's text
+  long style = 0;    // a message box's style bits
+  bool isMessageBox = false;
+};
+
+// While alive, modal dialogs are handed to `answer`, which returns the dialog's
+// result, or wxID_NONE to let the dialog run for real. Without one, any modal
+// dialog fails the test and is answered wxID_CANCEL, so that no run hangs.
+class ScopedModalAnswer {
+ public:
+  using Answer = std::function<int(wxDialog&, const ShownDialog&)>;
+  explicit ScopedModalAnswer(Answer answer);
+  explicit ScopedModalAnswer(int fixedResult = 5100 /* wxID_OK */);
+  ~ScopedModalAnswer();
+  ScopedModalAnswer(const ScopedModalAnswer&) = delete;
+  ScopedModalAnswer& operator=(const ScopedModalAnswer&) = delete;
+
+  const std::vector<ShownDialog>& shown() const { return m_shown; }
+
+ private:
+  friend class ModalHook;
+  Answer m_answer;
+  std::vector<ShownDialog> m_shown;
+  ScopedModalAnswer* m_previous;
+};
+
+// While alive, wx log messages are collected here (they still reach the output).
+class ScopedLogCapture {
+ public:
+  ScopedLogCapture();
+  ~ScopedLogCapture();
+  ScopedLogCapture(const ScopedLogCapture&) = delete;
+  ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+  struct Entry {
+    unsigned long level;
+    wxString text;
+  };
+  const std::vector<Entry>& entries() const { return m_entries; }
+
+ private:
+  friend class TestLog;
+  std::vector<Entry> m_entries;
+  ScopedLogCapture* m_previous;
+};
+
+// Handles pending events and idle time for about `duration`.
+void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
+// Pumps until pred() holds or the time-out passes; returns pred().
+bool PumpUntil(const std::function<bool()>& pred,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// Saves what the screen shows of the window to <build>/screenshots/<name>.png;
+// returns the path, or an empty string when it could not be taken.
+std::string SaveScreenshot(wxWindow& window, const std::string& name);
+
+}  // namespace test_support
