@@ -1,0 +1,67 @@
+#pragma once
+// The recorder's drive as the recorder link sees it: drive letters, a volume
+// opened around each command, SCSI pass-through with the 128-byte request
+// block, the medium test, and the few file operations on the drive's root.
+// One Linux implementation (SystemStorage) and an emulated recorder for tests.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr size_t kRequestBlockSize = 128;
+using RequestBlock = std::array<uint8_t, kRequestBlockSize>;
+
+struct PassThroughResult {
+  bool called = false;        // the pass-through call itself went through
+  bool transportOk = false;   // host and driver status good
+  uint8_t scsiStatus = 0xFF;  // also stored in block byte 2
+  uint32_t transferred = 0;   // data bytes actually moved
+};
+
+// An open volume; closed when destroyed. No handle outlives one command.
+class Volume {
+ public:
+  virtual ~Volume() = default;
+  // The block is input and output: header, CDB at 28, sense and data at the
+  // offsets the header gives. The sense buffer receives the device's sense.
+  virtual PassThroughResult PassThrough(RequestBlock& block) = 0;
+  // The disk geometry query: true when the drive has a medium of some size.
+  virtual bool QueryGeometry() = 0;
+};
+
+enum class RenameStatus { kRenamed, kTargetExists, kFailed };
+
+// A folder on a recorder drive, opened without following links. Names are
+// single path components; anything else is refused.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+  virtual bool List(std::vector<std::string>& names) = 0;  // all entries but . and ..
+  virtual bool Exists(const std::string& name) = 0;         // any kind of entry
+  // Never replaces an existing entry.
+  virtual RenameStatus Rename(const std::string& from, const std::string& to) = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  // Re-reads which drives exist; called before a scan or re-check.
+  virtual void Refresh() {}
+  // Letters 'D'..'Z'. An unknown letter is not removable and does not open.
+  virtual bool IsRemovable(char letter) = 0;
+  virtual std::unique_ptr<Volume> OpenVolume(char letter) = 0;  // null on failure
+  // A file or folder of that name in the drive's root.
+  virtual bool RootEntryExists(char letter, const std::string& name) = 0;
+  // A folder directly under the drive's root; null with no root, no such
+  // folder, or an entry that is not a directory (links are not followed).
+  virtual std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) = 0;
+};
+
+// The machine's own drives.
+Storage& SystemStorage();
+
+}  // namespace platform
