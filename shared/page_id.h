@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-enum PageId : uint8_t {
+enum PageId : uint16_t {
   PAGE_ID_TIME = 0,
   PAGE_ID_OPTION = 1,
   PAGE_ID_SETTINGS_Q4A = 2,
@@ -34,4 +34,5 @@ enum PageId : uint8_t {
   PAGE_ID_PROFILES_Q4KGEN = 26,
 };
 
-inline constexpr int kPageCount = 27;
+inline constexpr int PAGE_COUNT = 27;
+inline constexpr int kPageCount = PAGE_COUNT;

@@ -88,8 +88,8 @@ TEST(ModelTable, TableWithoutTheDefaultModelStillAnswers) {
 
 TEST(ModelTable, EveryPageIdIsAPage) {
   for (const ModelInfo& m : kBuiltInModels) {
-    EXPECT_LT(m.profilesPageId, kPageCount);
-    EXPECT_LT(m.settingsPageId, kPageCount);
+    EXPECT_LT(m.profilesPageId, PAGE_COUNT);
+    EXPECT_LT(m.settingsPageId, PAGE_COUNT);
   }
 }
 
