@@ -1,0 +1,289 @@
+#include "platform/desktop/device_watcher.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <libudev.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include <wx/event.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The whole disks listed in the block folder (partitions are not listed).
+std::set<std::string> ListBlockFolder(const std::string& path) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') names.insert(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+// The GUI-thread end: queued thread events carry the kind. Being a handler of
+// its own, its pending events die with it, so nothing reaches a handler that
+// was destroyed.
+class DeviceWatcher::Relay : public wxEvtHandler {
+ public:
+  explicit Relay(DeviceWatcher::Handler& handler) : m_handler(handler) {
+    Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+      if (m_handler) m_handler(event.GetInt());
+    });
+  }
+
+ private:
+  DeviceWatcher::Handler& m_handler;
+};
+
+struct DeviceWatcher::Monitor {
+  udev* context = nullptr;
+  udev_monitor* monitor = nullptr;
+  ~Monitor() {
+    if (monitor) udev_monitor_unref(monitor);
+    if (context) udev_unref(context);
+  }
+  int Fd() const { return udev_monitor_get_fd(monitor); }
+};
+
+DeviceWatcher::DeviceWatcher(Handler handler, ReadyPredicate ready, DeviceWatcherOptions options)
+    : m_handler(std::move(handler)),
+      m_ready(std::move(ready)),
+      m_options(std::move(options)),
+      m_relay(std::make_unique<Relay>(m_handler)) {}
+
+DeviceWatcher::~DeviceWatcher() { Stop(); }
+
+std::unique_ptr<DeviceWatcher::Monitor> DeviceWatcher::OpenMonitor(const char* source) {
+  auto result = std::make_unique<Monitor>();
+  result->context = udev_new();
+  if (!result->context) return nullptr;
+  result->monitor = udev_monitor_new_from_netlink(result->context, source);
+  if (!result->monitor) return nullptr;
+  if (udev_monitor_filter_add_match_subsystem_devtype(result->monitor, "block", nullptr) < 0 ||
+      udev_monitor_enable_receiving(result->monitor) < 0)
+    return nullptr;
+  return result;
+}
+
+bool DeviceWatcher::Start() {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_source != DeviceEventSource::None) return true;
+  }
+  using Choice = DeviceWatcherOptions::Choice;
+  Choice choice = m_options.source;
+  if (choice == Choice::Automatic) {
+    std::error_code error;
+    choice = std::filesystem::exists(m_options.udevControlPath, error) ? Choice::Udev
+                                                                       : Choice::Kernel;
+  }
+  DeviceEventSource source = DeviceEventSource::Polling;
+  if (choice == Choice::Udev || choice == Choice::Kernel) {
+    m_monitor = OpenMonitor(choice == Choice::Udev ? "udev" : "kernel");
+    if (m_monitor) source = choice == Choice::Udev ? DeviceEventSource::Udev
+                                                   : DeviceEventSource::Kernel;
+  }
+  m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (m_wakeFd < 0) {
+    m_monitor.reset();
+    return false;
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = false;
+    m_source = source;
+  }
+  try {
+    m_thread = std::thread(&DeviceWatcher::Run, this);
+  } catch (const std::system_error&) {
+    std::lock_guard lock(m_mutex);
+    m_source = DeviceEventSource::None;
+  }
+  if (!m_thread.joinable()) {
+    ::close(m_wakeFd);
+    m_wakeFd = -1;
+    m_monitor.reset();
+    return false;
+  }
+  return true;
+}
+
+void DeviceWatcher::Stop() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  if (m_thread.joinable()) {
+    Wake();
+    m_thread.join();
+  }
+  std::lock_guard lock(m_mutex);
+  m_source = DeviceEventSource::None;
+  m_injected.clear();
+  m_monitor.reset();
+  if (m_wakeFd >= 0) ::close(m_wakeFd);
+  m_wakeFd = -1;
+}
+
+DeviceEventSource DeviceWatcher::Source() const {
+  std::lock_guard lock(m_mutex);
+  return m_source;
+}
+
+void DeviceWatcher::Inject(int kind, const std::string& disk) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_source != DeviceEventSource::None && !m_stopping) {
+      m_injected.push_back(RawEvent{kind, disk});
+      Wake();
+      return;
+    }
+  }
+  Post(kind);
+}
+
+void DeviceWatcher::Wake() {
+  const std::uint64_t one = 1;
+  if (m_wakeFd >= 0) [[maybe_unused]] auto ignored = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void DeviceWatcher::Post(int kind) {
+  auto* event = new wxThreadEvent(wxEVT_THREAD);
+  event->SetInt(kind);
+  wxQueueEvent(m_relay.get(), event);
+}
+
+namespace {
+
+// The disk a udev block event belongs to: itself, or a partition's disk.
+std::string DiskOf(udev_device* device) {
+  const char* type = udev_device_get_devtype(device);
+  if (type && std::string_view(type) == "partition") {
+    if (udev_device* parent =
+            udev_device_get_parent_with_subsystem_devtype(device, "block", "disk")) {
+      if (const char* name = udev_device_get_sysname(parent)) return name;
+    }
+    // Gone from sysfs already: "sdb1" belongs to "sdb".
+    std::string name = udev_device_get_sysname(device) ? udev_device_get_sysname(device) : "";
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return name;
+  }
+  const char* name = udev_device_get_sysname(device);
+  return name ? name : "";
+}
+
+}  // namespace
+
+void DeviceWatcher::Run() {
+  // A group of merged events waiting to be delivered.
+  struct Pending {
+    int kind;
+    std::vector<std::string> disks;
+    Clock::time_point readyDeadline;
+  };
+  std::vector<RawEvent> burst;
+  Clock::time_point burstEnd{};
+  std::deque<Pending> out;
+
+  const bool polling = m_source == DeviceEventSource::Polling;
+  std::set<std::string> known;
+  if (polling) known = ListBlockFolder(m_options.sysBlockPath);
+  Clock::time_point nextPoll = Clock::now() + m_options.pollInterval;
+
+  const auto isReady = [this](const Pending& pending) {
+    if (!m_ready) return true;
+    return std::all_of(pending.disks.begin(), pending.disks.end(),
+                       [this](const std::string& disk) { return disk.empty() || m_ready(disk); });
+  };
+
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    Clock::time_point wakeAt = Clock::time_point::max();
+    if (!burst.empty()) wakeAt = std::min(wakeAt, burstEnd);
+    if (!out.empty())
+      wakeAt = std::min({wakeAt, now + m_options.readyCheckInterval, out.front().readyDeadline});
+    if (polling) wakeAt = std::min(wakeAt, nextPoll);
+    int timeout = -1;
+    if (wakeAt != Clock::time_point::max()) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+      timeout = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60'000));
+    }
+
+    pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_monitor ? m_monitor->Fd() : -1, POLLIN, 0}};
+    const int ready = ::poll(fds, m_monitor ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) return;
+
+    std::vector<RawEvent> incoming;
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] auto ignored = ::read(m_wakeFd, &count, sizeof count);
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping) return;
+      incoming.assign(m_injected.begin(), m_injected.end());
+      m_injected.clear();
+    }
+    if (ready > 0 && m_monitor && (fds[1].revents & POLLIN)) {
+      while (udev_device* device = udev_monitor_receive_device(m_monitor->monitor)) {
+        const char* action = udev_device_get_action(device);
+        const std::string_view what = action ? action : "";
+        if (what == "add") incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, DiskOf(device)});
+        if (what == "remove") incoming.push_back(RawEvent{DBT_DEVICEREMOVECOMPLETE, DiskOf(device)});
+        udev_device_unref(device);
+      }
+    }
+    now = Clock::now();
+    if (polling && now >= nextPoll) {
+      std::set<std::string> present = ListBlockFolder(m_options.sysBlockPath);
+      for (const std::string& name : known)
+        if (!present.count(name)) incoming.push_back(RawEvent{DBT_DEVICEREMOVECOMPLETE, name});
+      for (const std::string& name : present)
+        if (!known.count(name)) incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, name});
+      known = std::move(present);
+      nextPoll = now + m_options.pollInterval;
+    }
+
+    if (!incoming.empty()) {
+      burst.insert(burst.end(), incoming.begin(), incoming.end());
+      burstEnd = now + m_options.burstWindow;
+    }
+    if (!burst.empty() && now >= burstEnd) {
+      // A run of events of one kind is one event; kinds keep their order.
+      for (RawEvent& event : burst) {
+        if (out.empty() || out.back().kind != event.kind)
+          out.push_back(Pending{event.kind, {}, now + m_options.readyTimeout});
+        else
+          out.back().readyDeadline = now + m_options.readyTimeout;
+        out.back().disks.push_back(std::move(event.disk));
+      }
+      burst.clear();
+    }
+
+    // An arrival waits until its disks are ready or its time is up; anything
+    // behind it (a removal) means waiting longer is pointless.
+    while (!out.empty()) {
+      const Pending& front = out.front();
+      if (front.kind == DBT_DEVICEARRIVAL && out.size() == 1 && now < front.readyDeadline &&
+          !isReady(front))
+        break;
+      Post(front.kind);
+      out.pop_front();
+    }
+  }
+}

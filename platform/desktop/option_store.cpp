@@ -1,0 +1,220 @@
+#include "platform/desktop/option_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr char kTypeString[] = "sz";
+constexpr char kTypeDword[] = "dword";
+
+// Text values may hold any character; the file holds one value a line.
+std::string Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\': out += '\\'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case '0': out += '\0'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DefaultOptionStorePath() {
+  std::filesystem::path base;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  if (config && config[0] == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return (base / "Tolvi" / "Kemrith.conf").string();
+}
+
+bool OptionKey::Open() {
+  Close();
+  if (!m_fixedPath) m_path = DefaultOptionStorePath();
+  if (m_path.empty()) return false;
+
+  const std::filesystem::path file(m_path);
+  std::error_code error;
+  if (file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return false;
+  }
+  if (!std::filesystem::exists(file, error)) {
+    if (error || !Save()) return false;
+  }
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  if (!Load()) return false;
+  m_open = true;
+  return true;
+}
+
+void OptionKey::Close() {
+  m_open = false;
+  m_entries.clear();
+}
+
+bool OptionKey::Load() {
+  std::ifstream in(m_path, std::ios::binary);
+  if (!in) return false;
+  std::vector<Entry> entries;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t equals = line.find('=');
+    const std::size_t colon = equals == std::string::npos ? equals : line.find(':', equals);
+    if (colon == std::string::npos || equals == 0) continue;  // not a value line
+    Entry entry;
+    entry.name = line.substr(0, equals);
+    entry.type = line.substr(equals + 1, colon - equals - 1);
+    if (!Unescape(line.substr(colon + 1), entry.data)) continue;
+    entries.push_back(std::move(entry));
+  }
+  if (in.bad()) return false;
+  m_entries = std::move(entries);
+  return true;
+}
+
+bool OptionKey::Save() const {
+  std::ostringstream text;
+  text << "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
+  for (const Entry& entry : m_entries)
+    text << entry.name << '=' << entry.type << ':' << Escape(entry.data) << '\n';
+
+  const std::filesystem::path file(m_path);
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), m_path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself must reach the disk too.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+const OptionKey::Entry* OptionKey::Find(const wxString& name) const {
+  if (!m_open) return nullptr;
+  // Value names compare without regard to case, as in the registry.
+  for (const Entry& entry : m_entries)
+    if (wxString::FromUTF8(entry.name).IsSameAs(name, false)) return &entry;
+  return nullptr;
+}
+
+bool OptionKey::QueryString(const wxString& name, wxString& value,
+                            std::size_t bufferChars) const {
+  const Entry* entry = Find(name);
+  if (!entry || entry->type != kTypeString) return false;
+  wxString data = wxString::FromUTF8(entry->data.data(), entry->data.size());
+  if (data.empty() && !entry->data.empty()) return false;  // not UTF-8
+  if (data.length() + 1 > bufferChars) return false;       // would not fit
+  const std::size_t zero = data.find(wxUniChar(0));
+  if (zero != wxString::npos) data.Truncate(zero);
+  value = data;
+  return true;
+}
+
+bool OptionKey::QueryDword(const wxString& name, std::uint32_t& value) const {
+  const Entry* entry = Find(name);
+  if (!entry || entry->type != kTypeDword) return false;
+  const char* begin = entry->data.data();
+  const char* end = begin + entry->data.size();
+  std::uint32_t number = 0;
+  const auto [last, error] = std::from_chars(begin, end, number);
+  if (error != std::errc() || last != end || begin == end) return false;
+  value = number;
+  return true;
+}
+
+bool OptionKey::SetString(const wxString& name, const wxString& value) {
+  const wxScopedCharBuffer utf8 = value.utf8_str();
+  return Set(name, kTypeString, std::string(utf8.data(), utf8.length()));
+}
+
+bool OptionKey::SetDword(const wxString& name, std::uint32_t value) {
+  return Set(name, kTypeDword, std::to_string(value));
+}
+
+bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
+  // A name must survive the line format: no '=', no line break, no leading '#'.
+  if (!m_open || name.empty() || name[0] == '#' ||
+      name.find_first_of("=\r\n") != wxString::npos)
+    return false;
+  // Values another instance stored since Open() are kept.
+  Load();
+  const std::string utf8Name = name.utf8_string();
+  std::vector<Entry> previous = m_entries;
+  bool replaced = false;
+  for (Entry& entry : m_entries) {
+    if (wxString::FromUTF8(entry.name).IsSameAs(name, false)) {
+      entry.type = type;
+      entry.data = data;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) m_entries.push_back(Entry{utf8Name, type, std::move(data)});
+  if (Save()) return true;
+  m_entries = std::move(previous);
+  return false;
+}
