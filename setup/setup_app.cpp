@@ -1,0 +1,43 @@
+#include "setup/setup_app.h"
+
+#include <wx/strconv.h>
+
+#include "setup/setup_frame.h"
+
+namespace {
+
+std::vector<std::string>& SetupArguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+}  // namespace
+
+void RememberSetupArguments(int argc, char** argv) {
+  SetupArguments().assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
+MultiLangSetup::~MultiLangSetup() = default;
+
+bool MultiLangSetup::OnInit() {
+  // The base class's OnInit would parse the command line: not called.
+  SetTopWindow(OpenMainWindow(SetupArguments()));
+  return true;
+}
+
+wxMainFrame* MultiLangSetup::OpenMainWindow(const std::vector<std::string>& arguments) {
+  auto* frame = new wxMainFrame("Kemrith Setup", wxSize(270, 120));
+  if (arguments.size() == 1) {
+    wxString name(arguments[0].c_str(), *wxConvFileName);
+    if (name.empty() && !arguments[0].empty()) name = wxString::FromUTF8(arguments[0]);
+    frame->SetPackageName(name);
+  }
+  frame->Show();
+  frame->Centre(wxBOTH);
+  return frame;
+}
+
+wxAppConsole* CreateSetupApp() {
+  wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Kemrith Setup");
+  return new MultiLangSetup;
+}

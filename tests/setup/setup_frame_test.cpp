@@ -1,0 +1,360 @@
+// Setup's window under Xvfb: its controls, Cancel, the case without an open
+// command, and the real run through a fake installer registered for .msi the
+// way a desktop registers one (.desktop file and mime glob under
+// $XDG_DATA_HOME).
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/mimetype.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "setup/setup_app.h"
+#include "setup/setup_frame.h"
+#include "tests/support/gui_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetOrUnset(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+std::optional<std::string> Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scratch desktop: its own XDG data folders (so what this machine has
+// registered plays no part), a working directory, and optionally a fake
+// installer that records its arguments and runs until the test releases it.
+class SetupDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // wx 3.2 lower-cases the Exec line of .desktop files, so the fake
+    // installer's path must be lower case: no mkdtemp letters.
+    for (int n = 0; m_root.empty() && n < 1000; ++n) {
+      const fs::path candidate =
+          fs::temp_directory_path() / ("kemrith-setup-" + std::to_string(getpid()) + "-" +
+                                       std::to_string(n));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) m_root = candidate;
+    }
+    ASSERT_FALSE(m_root.empty());
+    m_dataHome = m_root / "data-home";
+    fs::create_directories(m_dataHome);
+    fs::create_directories(m_root / "data-dirs");
+    m_work = m_root / "work";
+    fs::create_directories(m_work);
+    m_record = m_root / "arguments";
+    m_release = m_root / "release";
+    m_oldHome = Env("XDG_DATA_HOME");
+    m_oldDirs = Env("XDG_DATA_DIRS");
+    m_oldCwd = wxGetCwd();
+    setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (m_root / "data-dirs").c_str(), 1);
+    ASSERT_TRUE(wxSetWorkingDirectory(m_work.string()));
+    ReloadMimeTypes();
+  }
+
+  void TearDown() override {
+    wxSetWorkingDirectory(m_oldCwd);
+    SetOrUnset("XDG_DATA_HOME", m_oldHome);
+    SetOrUnset("XDG_DATA_DIRS", m_oldDirs);
+    ReloadMimeTypes();
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+  }
+
+  static void ReloadMimeTypes() {
+    wxTheMimeTypesManager->ClearData();
+    wxTheMimeTypesManager->Initialize();
+  }
+
+  // Registers the fake installer as the opener of .msi files, as a desktop
+  // would: the glob gives the type, the .desktop entry the program.
+  void RegisterFakeInstaller() {
+    const fs::path script = m_root / "fake-installer";
+    WriteFile(script,
+              "#!/bin/sh\n"
+              "printf '%s\\0' \"$@\" > '" + m_record.string() + ".tmp'\n"
+              "mv '" + m_record.string() + ".tmp' '" + m_record.string() + "'\n"
+              "i=0\n"
+              "while [ ! -e '" + m_release.string() + "' ] && [ $i -lt 1000 ]; do\n"
+              "  sleep 0.01; i=$((i+1))\n"
+              "done\n");
+    fs::permissions(script, fs::perms::owner_all);
+    WriteFile(m_dataHome / "mime" / "globs", "application/x-msi:*.msi\n");
+    WriteFile(m_dataHome / "applications" / "kemrith-fake-installer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Fake installer\nExec=" + script.string() +
+                  " %f\nMimeType=application/x-msi;\n");
+    ReloadMimeTypes();
+  }
+
+  // The arguments the fake installer got, or nothing when it did not run.
+  std::optional<std::vector<std::string>> RecordedArguments() const {
+    std::ifstream in(m_record, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    size_t start = 0;
+    for (size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+      args.push_back(all.substr(start, end - start));
+    return args;
+  }
+
+  static void Click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+  }
+
+  static bool Gone(const wxWeakRef<wxMainFrame>& frame) {
+    return test_support::PumpUntil([&] { return !frame; });
+  }
+
+  fs::path m_root, m_dataHome, m_work, m_record, m_release;
+  std::optional<std::string> m_oldHome, m_oldDirs;
+  wxString m_oldCwd;
+};
+
+using SetupWindow = SetupDesktop;
+
+TEST_F(SetupWindow, ControlsAndGeometry) {
+  wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
+  ASSERT_TRUE(frame);
+  test_support::Pump();
+
+  EXPECT_EQ(frame->GetTitle(), "Kemrith Setup");
+  EXPECT_EQ(frame->GetName(), "frame");
+  EXPECT_EQ(frame->GetSize(), wxSize(270, 120));
+  EXPECT_EQ(frame->GetParent(), nullptr);
+  const long style = frame->GetWindowStyleFlag();
+  EXPECT_FALSE(style & wxRESIZE_BORDER);
+  EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+  EXPECT_TRUE(style & wxMINIMIZE_BOX);
+  EXPECT_TRUE(style & wxCLOSE_BOX);
+  EXPECT_EQ(frame->GetIcons().GetIconCount(), 6u);
+  EXPECT_TRUE(frame->GetIcons().GetIcon(wxSize(32, 32)).IsOk());
+  EXPECT_EQ(frame->GetPackageName(), "Kemrith1011.msi");
+
+  // Centred on the 1280 x 1024 screen.
+  const wxPoint pos = frame->GetPosition();
+  EXPECT_NEAR(pos.x, (1280 - 270) / 2, 1);
+  EXPECT_NEAR(pos.y, (1024 - 120) / 2, 1);
+
+  wxComboBox* list = frame->GetLanguageList();
+  auto* panel = dynamic_cast<wxPanel*>(list->GetParent());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetParent(), frame.get());
+  // Made 270 x 110; as the frame's only child wx stretches it over the client area.
+  EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
+  EXPECT_EQ(panel->GetBackgroundColour(), wxColour(240, 240, 240));
+
+  struct Placed {
+    wxWindow* window;
+    int id;
+    wxRect rect;
+    const char* label;
+  };
+  const Placed placed[] = {
+      {list, ID_LANGUAGE_LIST, wxRect(11, 11, 233, 24), nullptr},
+      {frame->GetOkButton(), ID_OK_BUTTON, wxRect(88, 47, 75, 24), "OK"},
+      {frame->GetCancelButton(), ID_CANCEL_BUTTON, wxRect(170, 47, 75, 24), "Cancel"},
+  };
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.id);
+    EXPECT_EQ(p.window->GetId(), p.id);
+    EXPECT_EQ(p.window->GetParent(), panel);
+    EXPECT_EQ(p.window->GetPosition(), p.rect.GetPosition());
+    EXPECT_EQ(p.window->GetSize(), p.rect.GetSize());
+    EXPECT_TRUE(p.window->IsShown());
+    if (p.label) {
+      EXPECT_EQ(p.window->GetLabel(), p.label);
+    }
+  }
+
+  EXPECT_TRUE(list->HasFlag(wxCB_READONLY));
+  ASSERT_EQ(list->GetCount(), 5u);
+  EXPECT_EQ(list->GetString(4), wxString(L"Fran\u00E7ais"));
+  EXPECT_EQ(list->GetSelection(), 0);
+  EXPECT_EQ(list->GetValue(), "English");
+
+  EXPECT_EQ(frame->GetProgressText()->GetParent(), panel);
+  EXPECT_FALSE(frame->GetProgressText()->IsShown());
+  EXPECT_EQ(frame->GetProgressText()->GetLabel(), "Installation in progress...");
+
+  EXPECT_FALSE(test_support::SaveScreenshot(*frame, "setup_window").empty());
+  frame->Destroy();
+  EXPECT_TRUE(Gone(frame));
+}
+
+TEST_F(SetupWindow, CommandLineNamesThePackageOnlyWhenItHasOneArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* package;
+  };
+  const Case cases[] = {
+      {{}, "Kemrith1011.msi"},
+      {{"Other.msi"}, "Other.msi"},
+      {{"--display=:0"}, "--display=:0"},  // not an option: Setup parses nothing
+      {{"sub dir/it's.msi"}, "sub dir/it's.msi"},
+      {{"a.msi", "b.msi"}, "Kemrith1011.msi"},
+      {{"a.msi", "b.msi", "c.msi"}, "Kemrith1011.msi"},
+  };
+  for (const Case& c : cases) {
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow(c.args);
+    EXPECT_EQ(frame->GetPackageName().utf8_string(), c.package);
+    frame->Destroy();
+    EXPECT_TRUE(Gone(frame));
+  }
+}
+
+TEST_F(SetupWindow, CancelAndCloseBoxRunNothing) {
+  RegisterFakeInstaller();
+  for (const bool closeBox : {false, true}) {
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
+    test_support::Pump();
+    if (closeBox)
+      frame->Close();
+    else
+      Click(frame->GetCancelButton());
+    EXPECT_TRUE(Gone(frame));
+  }
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// Without an opener Setup runs nothing and says why, instead of closing as if
+// the installation had run.
+TEST_F(SetupWindow, NoOpenCommandSaysSoAndRunsNothing) {
+  RegisterFakeInstaller();  // registered for .msi only
+  // .msi with no handler at all, and an extension that no type knows.
+  fs::remove(m_dataHome / "applications" / "kemrith-fake-installer.desktop");
+  ReloadMimeTypes();
+  for (const char* package : {"Kemrith1011.msi", "Kemrith1011.unknownext"}) {
+    SCOPED_TRACE(package);
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({package});
+    frame->GetLanguageList()->SetSelection(3);
+    test_support::ScopedModalAnswer answer(wxID_OK);
+    Click(frame->GetOkButton());
+    ASSERT_EQ(answer.shown().size(), 1u);
+    const test_support::ShownDialog& box = answer.shown()[0];
+    EXPECT_TRUE(box.isMessageBox);
+    EXPECT_EQ(box.title, "Kemrith Setup");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_NE(box.message.Find("cannot be opened on this system"), wxNOT_FOUND);
+    EXPECT_NE(box.message.Find(package), wxNOT_FOUND);
+    EXPECT_TRUE(Gone(frame));
+  }
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// While the installer runs, a timer (the run keeps the event loop going)
+// looks at the window, then lets the fake installer end.
+class RunWatch : public wxTimer {
+ public:
+  RunWatch(wxMainFrame* frame, fs::path record, fs::path release, std::string screenshot)
+      : m_frame(frame), m_record(std::move(record)), m_release(std::move(release)),
+        m_screenshot(std::move(screenshot)) {
+    Start(10);
+  }
+  void Notify() override {
+    if (!fs::exists(m_record)) return;  // not started yet
+    // Let the run's event loop repaint the window before it is looked at.
+    if (!m_screenshot.empty() && ++m_ticks < 20) return;
+    Stop();
+    seen = true;
+    frameEnabled = m_frame->IsEnabled();
+    progressShown = m_frame->GetProgressText()->IsShown();
+    progressLabel = m_frame->GetProgressText()->GetLabel();
+    progressRect = m_frame->GetProgressText()->GetRect();
+    listShown = m_frame->GetLanguageList()->IsShown();
+    okShown = m_frame->GetOkButton()->IsShown();
+    cancelShown = m_frame->GetCancelButton()->IsShown();
+    if (!m_screenshot.empty()) test_support::SaveScreenshot(*m_frame, m_screenshot);
+    std::ofstream(m_release) << "done\n";
+  }
+
+  bool seen = false, frameEnabled = true, progressShown = false, listShown = true, okShown = true,
+       cancelShown = true;
+  wxString progressLabel;
+  wxRect progressRect;
+
+ private:
+  wxMainFrame* m_frame;
+  fs::path m_record, m_release;
+  std::string m_screenshot;
+  int m_ticks = 0;
+};
+
+TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
+  RegisterFakeInstaller();
+  struct Case {
+    int selection;
+    const char* package;
+    std::vector<std::string> extra;
+    const wchar_t* progress;
+  };
+  const Case cases[] = {
+      {0, "Kemrith1011.msi", {}, L"Installation in progress..."},
+      {1, "it's a \"test\"; $(touch pwned) `id`.msi", {"TRANSFORMS=:zh-tw.mst"},
+       L"\u5B89\u88DD\u9032\u884C\u4E2D..."},
+      {2, "sub dir/--display=:0.msi", {"TRANSFORMS=:zh-cn.mst"}, L"\u5B89\u88C5\u8FDB\u884C\u4E2D..."},
+      {3, "a;b|c&d>e.msi", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
+      {4, "Kemrith1011.msi", {"TRANSFORMS=:fr-fr.mst"}, L"installation en cours..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection);
+    fs::remove(m_record);
+    fs::remove(m_release);
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
+    frame->GetLanguageList()->SetSelection(c.selection);
+    test_support::Pump();
+    RunWatch watch(frame.get(), m_record, m_release,
+                   c.selection == 1 ? "setup_installing_zh_tw" : "");
+    Click(frame->GetOkButton());  // returns when the installer has ended
+
+    ASSERT_TRUE(watch.seen);
+    EXPECT_FALSE(watch.frameEnabled);
+    EXPECT_TRUE(watch.progressShown);
+    EXPECT_FALSE(watch.listShown);
+    EXPECT_FALSE(watch.okShown);
+    EXPECT_FALSE(watch.cancelShown);
+    EXPECT_EQ(watch.progressLabel, wxString(c.progress));
+    // Centred in 270 x 90 with the size the text has in its language.
+    EXPECT_EQ(watch.progressRect.x, (270 - watch.progressRect.width) / 2);
+    EXPECT_EQ(watch.progressRect.y, (90 - watch.progressRect.height) / 2);
+
+    std::vector<std::string> expected{(m_work / c.package).string()};
+    expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(RecordedArguments(), expected);
+    EXPECT_TRUE(Gone(frame));  // Setup ends once the run has returned
+  }
+  EXPECT_FALSE(fs::exists(m_work / "pwned"));
+  EXPECT_FALSE(fs::exists(m_root / "pwned"));
+}
+
+}  // namespace
