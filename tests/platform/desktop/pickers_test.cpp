@@ -62,8 +62,8 @@ class PickersTest : public ::testing::Test {
   // calendar's own hit test.
   static bool FindDay(wxGenericCalendarCtrl& calendar, const wxDateTime& day, wxPoint& at) {
     const wxSize size = calendar.GetClientSize();
-    for (int y = 0; y < size.y; y += 3)
-      for (int x = 0; x < size.x; x += 3) {
+    for (int y = 0; y < size.y; y += 5)
+      for (int x = 0; x < size.x; x += 7) {
         wxDateTime hit;
         if (calendar.HitTest(wxPoint(x, y), &hit) == wxCAL_HITTEST_DAY && hit == day) {
           at = wxPoint(x, y);
