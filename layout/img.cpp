@@ -1,0 +1,77 @@
+#include "layout/img.h"
+
+#include <wx/dc.h>
+
+#include "layout/owner_draw.h"
+
+wxBEGIN_EVENT_TABLE(layout_Img, wxPanel)
+  EVT_ERASE_BACKGROUND(layout_Img::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+layout_Img::layout_Img(wxWindow* parent, const wxBitmap& bitmap, wxSize size)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
+      m_bitmap(bitmap) {}
+
+void layout_Img::OnEraseBackground(wxEraseEvent& event) {
+  layout_draw::OnErase(*this, event, [this](wxDC& dc) {
+    if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, false);
+  });
+}
+
+wxBEGIN_EVENT_TABLE(layout_ImgButton, wxPanel)
+  EVT_ERASE_BACKGROUND(layout_ImgButton::OnEraseBackground)
+  EVT_LEAVE_WINDOW(layout_ImgButton::OnLeaveWindow)
+  EVT_ENTER_WINDOW(layout_ImgButton::OnEnterWindow)
+  EVT_LEFT_UP(layout_ImgButton::OnLeftUp)
+  EVT_LEFT_DOWN(layout_ImgButton::OnLeftDown)
+wxEND_EVENT_TABLE()
+
+layout_ImgButton::layout_ImgButton(wxWindow* parent, const wxBitmap& out, const wxBitmap& over,
+                                   const wxBitmap& down, wxPoint pos, wxSize size,
+                                   const wxString& label, int labelX, int labelY,
+                                   wxEventType eventType)
+    : wxPanel(parent, wxID_ANY, pos, size, wxBORDER_NONE, "panel"),
+      m_bitmaps{out, over, down},
+      m_label(label),
+      m_labelPos(labelX, labelY),
+      m_eventType(eventType) {}
+
+void layout_ImgButton::OnEraseBackground(wxEraseEvent& event) {
+  layout_draw::OnErase(*this, event, [this](wxDC& dc) {
+    wxFont font = layout_draw::GuiFont();
+    font.SetUnderlined(true);
+    font.SetPointSize(font.GetPointSize() + 2);
+    dc.SetFont(font);
+    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
+    const bool hot = m_state == BUTTON_STATE_OVER || m_state == BUTTON_STATE_DOWN;
+    dc.SetTextForeground(hot ? *wxRED : *wxBLUE);
+    dc.DrawText(m_label, m_labelPos);
+  });
+}
+
+void layout_ImgButton::OnLeaveWindow(wxMouseEvent&) {
+  m_state = BUTTON_STATE_OUT;
+  Refresh();
+}
+
+void layout_ImgButton::OnEnterWindow(wxMouseEvent&) {
+  m_state = BUTTON_STATE_OVER;
+  Refresh();
+}
+
+void layout_ImgButton::OnLeftDown(wxMouseEvent&) {
+  m_state = BUTTON_STATE_DOWN;
+  Refresh();
+}
+
+void layout_ImgButton::OnLeftUp(wxMouseEvent& event) {
+  m_state = BUTTON_STATE_OUT;
+  // Refresh first: the receiver may close the window holding the button.
+  Refresh();
+  // A press dragged off and released outside arrives here on X11; it is no click.
+  if (!layout_draw::InsideClient(*this, event.GetPosition())) return;
+  wxCommandEvent click(m_eventType, m_id);
+  click.SetEventObject(this);
+  GetEventHandler()->ProcessEvent(click);
+}

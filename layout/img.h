@@ -1,0 +1,45 @@
+#pragma once
+// layout_Img: a panel showing one picture. layout_ImgButton: a three-state
+// picture button with an underlined label that reports a click as a command
+// event of its creator's type, id ID_IMG_BUTTON.
+
+#include <wx/bitmap.h>
+#include <wx/event.h>
+#include <wx/panel.h>
+
+#include "layout/button_state.h"
+
+class layout_Img : public wxPanel {
+ public:
+  layout_Img(wxWindow* parent, const wxBitmap& bitmap, wxSize size);
+  ~layout_Img() override = default;
+
+  wxBitmap m_bitmap;  // drawn at the top-left corner, cut at the panel's edges
+
+ private:
+  void OnEraseBackground(wxEraseEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class layout_ImgButton : public wxPanel {
+ public:
+  layout_ImgButton(wxWindow* parent, const wxBitmap& out, const wxBitmap& over,
+                   const wxBitmap& down, wxPoint pos, wxSize size, const wxString& label,
+                   int labelX, int labelY, wxEventType eventType);
+  ~layout_ImgButton() override = default;
+
+  int m_state = BUTTON_STATE_OUT;
+  wxBitmap m_bitmaps[3];  // out, over, down
+  wxString m_label;
+  wxPoint m_labelPos;
+  int m_id = ID_IMG_BUTTON;
+  wxEventType m_eventType;
+
+ private:
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  void OnEnterWindow(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,52 @@
+#include "layout/owner_draw.h"
+
+#include <memory>
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/event.h>
+#include <wx/region.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+#include "layout/button_state.h"
+
+namespace layout_draw {
+
+void OnErase(wxWindow& window, wxEraseEvent& event, const std::function<void(wxDC&)>& draw) {
+  wxDC* dc = event.GetDC();
+  std::unique_ptr<wxClientDC> own;
+  if (dc == nullptr) {
+    own = std::make_unique<wxClientDC>(&window);
+    own->SetClippingRegion(window.GetUpdateRegion().GetBox());
+    dc = own.get();
+  }
+  // GTK hands over a context without a background brush: Clear() would
+  // otherwise paint whatever the last user left in it.
+  dc->SetBackground(wxBrush(window.GetBackgroundColour()));
+  dc->Clear();
+  dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  draw(*dc);
+  if (own) own->DestroyClippingRegion();
+  // Not skipped: the library's own erase must not paint over the picture.
+}
+
+wxFont GuiFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+
+const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state) {
+  switch (state) {
+    case BUTTON_STATE_OVER:
+      return bitmaps[1];
+    case BUTTON_STATE_DOWN:
+      return bitmaps[2];
+    default:
+      return bitmaps[0];
+  }
+}
+
+bool InsideClient(const wxWindow& window, const wxPoint& position) {
+  const wxSize size = window.GetClientSize();
+  return position.x >= 0 && position.y >= 0 && position.x < size.x && position.y < size.y;
+}
+
+}  // namespace layout_draw

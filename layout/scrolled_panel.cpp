@@ -1,0 +1,100 @@
+#include "layout/scrolled_panel.h"
+
+#include <algorithm>
+
+std::unique_ptr<ScrollStepTable> MakeScrollStepTable(int positions) {
+  // A page whose content fits has a count of 0 or less; its table still has
+  // the one position 0 instead of a negative size.
+  const int n = std::max(positions, 1);
+  auto table = std::make_unique<ScrollStepTable>();
+  table->pairs.assign(static_cast<size_t>(n), ScrollStep{1, 1});
+  table->pairs.front().back = 0;
+  table->pairs.back().forward = 0;
+  return table;
+}
+
+wxBEGIN_EVENT_TABLE(layout_ScolledPanel, wxScrolled<wxPanel>)
+  EVT_MOUSEWHEEL(layout_ScolledPanel::OnMouseWheel)
+  EVT_SCROLLWIN(layout_ScolledPanel::OnScroll)
+wxEND_EVENT_TABLE()
+
+layout_ScolledPanel::layout_ScolledPanel(int step, wxWindow* parent, int width, int height,
+                                         int virtualWidth, int contentEnd)
+    : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxBORDER_NONE | wxHSCROLL | wxVSCROLL, "panel"),
+      m_width(width),
+      m_height(height),
+      m_virtualWidth(virtualWidth),
+      m_contentEnd(contentEnd),
+      m_step(step > 0 ? step : 1) {  // a zero unit would divide by zero below
+  SetScrollRate(1, m_step);
+  SetContentEnd(contentEnd);
+}
+
+void layout_ScolledPanel::SetContentEnd(int contentEnd) {
+  const int below = contentEnd - m_height;
+  m_count = below / m_step + (below % m_step != 0 ? 1 : 0);
+  m_contentEnd = m_height + m_step * m_count;
+  SetVirtualSize(m_virtualWidth, m_contentEnd);
+}
+
+void layout_ScolledPanel::ScrollToTop() {
+  m_yPos = 0;
+  ShowPosition();
+}
+
+int layout_ScolledPanel::BackStep(int position) const {
+  if (!m_stepTable || position < 0 || position >= m_stepTable->count()) return 1;
+  return std::max(m_stepTable->pairs[static_cast<size_t>(position)].back, 0);
+}
+
+int layout_ScolledPanel::ForwardStep(int position) const {
+  if (!m_stepTable || position < 0 || position >= m_stepTable->count()) return 1;
+  return std::max(m_stepTable->pairs[static_cast<size_t>(position)].forward, 0);
+}
+
+void layout_ScolledPanel::ShowPosition() {
+  Scroll(m_xPos, m_yPos);
+  // GTK has already moved the bar to where the user dragged it; put it back
+  // where the content stands, also when nothing moved.
+  SetScrollPos(wxVERTICAL, m_yPos);
+}
+
+void layout_ScolledPanel::OnMouseWheel(wxMouseEvent& event) {
+  const int top = MaxPosition();
+  int position = std::clamp(m_yPos, 0, top);
+  if (event.GetWheelRotation() > 0) {
+    position = std::max(position - BackStep(position), 0);
+  } else {
+    position = std::min(position + ForwardStep(position), top);
+  }
+  m_yPos = position;
+  ShowPosition();
+}
+
+void layout_ScolledPanel::OnScroll(wxScrollWinEvent& event) {
+  if (event.GetOrientation() != wxVERTICAL) return;
+  const int top = MaxPosition();
+  const int target = event.GetPosition();
+  int position = std::clamp(m_yPos, 0, top);
+  if (target > position) {
+    // A target inside the block the current position shows moves nothing.
+    if (!(m_stepTable && target < position + ForwardStep(position))) {
+      for (;;) {
+        const int before = position;
+        position = std::min(position + ForwardStep(position), top);
+        if (position == top || position >= target || position == before) break;
+      }
+    }
+  } else if (target < position) {
+    if (!(m_stepTable && target > position - BackStep(position))) {
+      for (;;) {
+        const int before = position;
+        position = std::max(position - BackStep(position), 0);
+        if (position == 0 || position <= target || position == before) break;
+      }
+    }
+  }
+  m_yPos = position;
+  ShowPosition();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// layout_ScolledPanel: every page's content panel. It scrolls vertically in
+// whole steps of the page's scroll unit, one step (or one step-table entry)
+// per wheel or scroll-bar movement, so that no option row is cut at the top.
+
+#include <memory>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+
+// How many scroll units one movement takes from each scroll position.
+struct ScrollStep {
+  int back;     // units up
+  int forward;  // units down
+};
+
+struct ScrollStepTable {
+  std::vector<ScrollStep> pairs;  // pair i for scroll position i
+  int count() const { return static_cast<int>(pairs.size()); }
+};
+
+// A table of `positions` positions (at least 1), every step 1 except the back
+// step of position 0 and the forward step of the last position, which are 0.
+std::unique_ptr<ScrollStepTable> MakeScrollStepTable(int positions);
+
+class layout_ScolledPanel : public wxScrolled<wxPanel> {
+ public:
+  layout_ScolledPanel(int step, wxWindow* parent, int width, int height, int virtualWidth,
+                      int contentEnd);
+  ~layout_ScolledPanel() override = default;
+
+  // The y at which the page's content ends. Rounds it up to the visible
+  // height plus whole steps; content no taller than the panel gives a count
+  // of 0 or less and nothing to scroll.
+  void SetContentEnd(int contentEnd);
+
+  // Back to the top, the panel's own position with the bar (a page does this
+  // when the recorder goes).
+  void ScrollToTop();
+
+  // The highest position the handlers move to: the count, never below 0.
+  int MaxPosition() const { return m_count > 0 ? m_count : 0; }
+
+  int m_xPos = 0;
+  int m_yPos = 0;  // the panel's own count of the scroll position, in steps
+  int m_width;
+  int m_height;
+  int m_virtualWidth;
+  int m_contentEnd;
+  int m_step;
+  int m_count = 0;  // steps below the visible height; 0 or less: no scrolling
+  // Owned; null means one step everywhere. Pages size it m_count + 1.
+  std::unique_ptr<ScrollStepTable> m_stepTable;
+
+ private:
+  int BackStep(int position) const;
+  int ForwardStep(int position) const;
+  void ShowPosition();
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,37 @@
+#include "layout/status.h"
+
+#include <wx/dc.h>
+
+#include "layout/owner_draw.h"
+#include "resources/pictures.h"
+
+wxBEGIN_EVENT_TABLE(layout_Status, wxPanel)
+  EVT_ERASE_BACKGROUND(layout_Status::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+layout_Status::layout_Status(wxWindow* parent, const wxString texts[5],
+                             const wxString bitmapNames[5], wxSize size, wxPoint textPos,
+                             wxColour textColour, int pointSize)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
+      m_textPos(textPos),
+      m_textColour(textColour),
+      m_pointSize(pointSize) {
+  for (int i = 0; i < kPageStateCount; ++i) {
+    m_bitmaps[i] = LoadPicture(bitmapNames[i]);
+    m_texts[i] = texts[i];
+  }
+  m_text = m_texts[PAGE_STATE_DISCONNECTED];
+}
+
+void layout_Status::OnEraseBackground(wxEraseEvent& event) {
+  layout_draw::OnErase(*this, event, [this](wxDC& dc) {
+    wxFont font = layout_draw::GuiFont();
+    font.SetPointSize(m_pointSize);
+    dc.SetFont(font);
+    dc.SetTextForeground(m_textColour);
+    if (IsPageState(m_state) && m_bitmaps[m_state].IsOk()) {
+      dc.DrawBitmap(m_bitmaps[m_state], 0, 0, false);
+    }
+    dc.DrawText(m_text, m_textPos);
+  });
+}

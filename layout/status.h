@@ -1,0 +1,39 @@
+#pragma once
+// layout_Status: the strip beside the sync button that shows the page state
+// as a picture and one line of text. layout_Page::SetState writes it.
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/panel.h>
+
+enum PageState : int {
+  PAGE_STATE_CONNECTED = 0,
+  PAGE_STATE_DISCONNECTED = 1,
+  PAGE_STATE_NO_SD_CARD = 2,
+  PAGE_STATE_SYNCED = 3,
+  PAGE_STATE_CHANGED = 4,
+};
+
+inline constexpr int kPageStateCount = 5;
+
+inline bool IsPageState(int state) { return state >= 0 && state < kPageStateCount; }
+
+class layout_Status : public wxPanel {
+ public:
+  // Loads picture i from the resource named bitmapNames[i].
+  layout_Status(wxWindow* parent, const wxString texts[5], const wxString bitmapNames[5],
+                wxSize size, wxPoint textPos, wxColour textColour, int pointSize);
+  ~layout_Status() override = default;
+
+  int m_state = PAGE_STATE_DISCONNECTED;
+  wxBitmap m_bitmaps[kPageStateCount];
+  wxString m_texts[kPageStateCount];  // those of states 3 and 4 are never shown
+  wxPoint m_textPos;
+  wxColour m_textColour;
+  int m_pointSize;
+  wxString m_text;  // the text shown
+
+ private:
+  void OnEraseBackground(wxEraseEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};

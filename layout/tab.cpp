@@ -1,0 +1,140 @@
+#include "layout/tab.h"
+
+#include <wx/dc.h>
+
+#include "layout/owner_draw.h"
+
+namespace {
+
+void Call(wxWindow* owner, LayoutCallback callback, void* argument) {
+  if (owner != nullptr && callback != nullptr) (owner->*callback)(argument);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(layout_Tab, wxPanel)
+  EVT_ERASE_BACKGROUND(layout_Tab::OnEraseBackground)
+  EVT_LEAVE_WINDOW(layout_Tab::OnLeaveWindow)
+  EVT_ENTER_WINDOW(layout_Tab::OnEnterWindow)
+  EVT_LEFT_UP(layout_Tab::OnLeftUp)
+  EVT_LEFT_DOWN(layout_Tab::OnLeftDown)
+wxEND_EVENT_TABLE()
+
+layout_Tab::layout_Tab(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
+                       const wxBitmap& down, wxSize size, int pageId, wxString label,
+                       wxPoint labelPos, wxColour colour, TabClickCallback onClick)
+    : wxPanel(owner, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
+      m_owner(owner),
+      m_bitmaps{out, over, down},
+      m_label(std::move(label)),
+      m_labelPos(labelPos),
+      m_colour(colour),
+      m_onClick(onClick),
+      m_pageId(pageId) {}
+
+void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
+  layout_draw::OnErase(*this, event, [this](wxDC& dc) {
+    dc.SetTextForeground(m_colour);
+    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
+    wxFont font = layout_draw::GuiFont();
+    font.SetUnderlined(m_state == BUTTON_STATE_OVER);
+    dc.SetFont(font);
+    const int width = dc.GetTextExtent(m_label).x;
+    dc.DrawText(m_label, m_labelPos.x - width / 2, m_labelPos.y);
+  });
+}
+
+void layout_Tab::OnLeaveWindow(wxMouseEvent&) {
+  if (m_locked) return;
+  m_state = BUTTON_STATE_OUT;
+  Refresh();
+}
+
+void layout_Tab::OnEnterWindow(wxMouseEvent&) {
+  if (m_locked) return;
+  m_state = BUTTON_STATE_OVER;
+  Refresh();
+}
+
+void layout_Tab::OnLeftDown(wxMouseEvent&) {
+  if (m_locked) return;
+  m_state = BUTTON_STATE_DOWN;
+  Refresh();
+}
+
+void layout_Tab::OnLeftUp(wxMouseEvent& event) {
+  if (m_locked) return;
+  if (!layout_draw::InsideClient(*this, event.GetPosition())) {
+    // Pressed here, released elsewhere (X11 sends us the release): no click.
+    m_state = BUTTON_STATE_OUT;
+    Refresh();
+    return;
+  }
+  int pageId = m_pageId;
+  Call(m_owner, m_onClick, &pageId);
+  m_locked = true;  // also when the owner ignored the click
+}
+
+wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
+  EVT_ERASE_BACKGROUND(layout_SyncButton::OnEraseBackground)
+  EVT_LEAVE_WINDOW(layout_SyncButton::OnLeaveWindow)
+  EVT_ENTER_WINDOW(layout_SyncButton::OnEnterWindow)
+  EVT_LEFT_UP(layout_SyncButton::OnLeftUp)
+  EVT_LEFT_DOWN(layout_SyncButton::OnLeftDown)
+wxEND_EVENT_TABLE()
+
+layout_SyncButton::layout_SyncButton(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
+                                     const wxBitmap& down, wxString label, wxColour colour,
+                                     wxPoint labelPos, SyncClickCallback onClick,
+                                     SyncLayoutCallback onLayout, int pointSize)
+    : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "panel"),
+      m_owner(owner),
+      m_bitmaps{out, over, down},
+      m_label(std::move(label)),
+      m_colour(colour),
+      m_labelPos(labelPos),
+      m_onClick(onClick),
+      m_onLayout(onLayout),
+      m_pointSize(pointSize) {}
+
+void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
+  layout_draw::OnErase(*this, event, [this](wxDC& dc) {
+    wxFont font = layout_draw::GuiFont();
+    font.SetPointSize(m_pointSize);
+    font.SetUnderlined(true);
+    dc.SetFont(font);
+    dc.SetTextForeground(m_colour);
+    // The button follows its label: 15 pixels of picture after the text.
+    const wxSize size(m_labelPos.x + dc.GetTextExtent(m_label).x + 15, m_height);
+    SetMaxSize(size);
+    SetMinSize(size);
+    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
+    dc.DrawText(m_label, m_labelPos);
+  });
+  Call(m_owner, m_onLayout, nullptr);
+}
+
+void layout_SyncButton::OnLeaveWindow(wxMouseEvent&) {
+  m_state = BUTTON_STATE_OUT;
+  Refresh();
+}
+
+void layout_SyncButton::OnEnterWindow(wxMouseEvent&) {
+  m_state = BUTTON_STATE_OVER;
+  Refresh();
+}
+
+void layout_SyncButton::OnLeftDown(wxMouseEvent&) {
+  m_state = BUTTON_STATE_DOWN;
+  Refresh();
+}
+
+void layout_SyncButton::OnLeftUp(wxMouseEvent& event) {
+  // Dragged off and released outside: X11 still sends us the release; a
+  // sync must not start from it.
+  if (layout_draw::InsideClient(*this, event.GetPosition())) Call(m_owner, m_onClick, nullptr);
+  m_state = BUTTON_STATE_OUT;
+  Refresh();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// layout_Tab and layout_SyncButton: three-state picture panels of the main
+// window that report to their owner (their parent) through stored callbacks.
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/panel.h>
+
+#include "layout/button_state.h"
+
+// A member function of the owner taking one untyped argument. The owner casts
+// its own member: static_cast<TabClickCallback>(&wxMainFrame::OnTabClick).
+using LayoutCallback = void (wxWindow::*)(void*);
+using TabClickCallback = LayoutCallback;    // argument: int* holding the PageId, valid during the call
+using SyncClickCallback = LayoutCallback;   // argument: null
+using SyncLayoutCallback = LayoutCallback;  // argument: null
+
+class layout_Tab : public wxPanel {
+ public:
+  layout_Tab(wxWindow* owner, const wxBitmap& out, const wxBitmap& over, const wxBitmap& down,
+             wxSize size, int pageId, wxString label, wxPoint labelPos, wxColour colour,
+             TabClickCallback onClick);
+  ~layout_Tab() override = default;
+
+  int m_state = BUTTON_STATE_OUT;  // the main window sets it too
+  wxWindow* m_owner;
+  wxBitmap m_bitmaps[3];  // out, over, down (= selected)
+  wxString m_label;
+  wxPoint m_labelPos;  // x: the label's horizontal centre, y: its top
+  wxColour m_colour;
+  TabClickCallback m_onClick;
+  bool m_locked = false;  // the selected tab ignores the mouse
+  int m_pageId;           // rewritten by the main window for the "Settings" tab
+
+ private:
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  void OnEnterWindow(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class layout_SyncButton : public wxPanel {
+ public:
+  layout_SyncButton(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
+                    const wxBitmap& down, wxString label, wxColour colour, wxPoint labelPos,
+                    SyncClickCallback onClick, SyncLayoutCallback onLayout, int pointSize);
+  ~layout_SyncButton() override = default;
+
+  int m_state = BUTTON_STATE_OUT;
+  wxWindow* m_owner;
+  wxBitmap m_bitmaps[3];
+  int m_height = 38;
+  wxString m_label;  // the shown page's sync label (layout_Page::Show)
+  wxColour m_colour;
+  wxPoint m_labelPos;
+  SyncClickCallback m_onClick;
+  SyncLayoutCallback m_onLayout;  // called after every repaint, once sized
+  int m_pointSize;
+
+ private:
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  void OnEnterWindow(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};

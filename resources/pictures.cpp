@@ -1,0 +1,65 @@
+#include "resources/pictures.h"
+
+#include <cstring>
+
+#include <wx/bmpbndl.h>
+#include <wx/icon.h>
+#include <wx/log.h>
+
+#include "resources/embedded_pictures.h"
+
+const PictureInfo* FindPicture(const wxString& name) {
+  std::size_t count = 0;
+  const PictureInfo* table = PictureTable(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (name == table[i].name) return &table[i];
+  }
+  return nullptr;
+}
+
+const char* PictureSvg(const PictureInfo& info) {
+  for (std::size_t i = 0; i < kEmbeddedPictureCount; ++i) {
+    if (std::strcmp(kEmbeddedPictures[i].name, info.file) == 0) return kEmbeddedPictures[i].data;
+  }
+  return nullptr;
+}
+
+namespace {
+
+wxBitmap Render(const PictureInfo& info, wxSize size) {
+  const char* svg = PictureSvg(info);
+  if (svg == nullptr || size.x <= 0 || size.y <= 0) return wxBitmap();
+  wxLogNull quiet;  // a broken picture is an empty bitmap, not a log box
+  // The const overload copies the text: nanosvg parses in place.
+  const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(svg, wxSize(info.width, info.height));
+  if (!bundle.IsOk()) return wxBitmap();
+  return bundle.GetBitmap(size);
+}
+
+}  // namespace
+
+wxBitmap LoadPicture(const wxString& name) {
+  const PictureInfo* info = FindPicture(name);
+  if (info == nullptr) return wxBitmap();
+  return Render(*info, wxSize(info->width, info->height));
+}
+
+wxBitmap LoadPicture(const wxString& name, wxSize size) {
+  const PictureInfo* info = FindPicture(name);
+  if (info == nullptr) return wxBitmap();
+  return Render(*info, size);
+}
+
+wxIconBundle LoadIconBundle(const wxString& name) {
+  wxIconBundle icons;
+  const PictureInfo* info = FindPicture(name);
+  if (info == nullptr) return icons;
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    const wxBitmap bitmap = Render(*info, wxSize(side, side));
+    if (!bitmap.IsOk()) continue;
+    wxIcon icon;
+    icon.CopyFromBitmap(bitmap);
+    icons.AddIcon(icon);
+  }
+  return icons;
+}
