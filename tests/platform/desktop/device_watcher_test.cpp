@@ -1,7 +1,5 @@
 #include "platform/desktop/device_watcher.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/desktop/test_folder.h"
 #include "tests/support/gui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +41,7 @@ struct Received {
 class DeviceWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_sysBlock = fs::temp_directory_path() /
-                 ("kemrith-sysblock-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_sysBlock);
+    m_sysBlock = FreshTestFolder("kemrith-sysblock");
     fs::create_directories(m_sysBlock / "sda");
     m_options.source = DeviceWatcherOptions::Choice::Polling;
     m_options.sysBlockPath = m_sysBlock.string();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/desktop/test_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,11 +20,7 @@ namespace {
 class OptionStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("kemrith-options-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_root);
-    fs::create_directories(m_root);
+    m_root = FreshTestFolder("kemrith-options");
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_oldXdg = old;
     if (const char* old = std::getenv("HOME")) m_oldHome = old;
     SetConfigHome(m_root / "config");
