@@ -1,0 +1,65 @@
+#pragma once
+// The module that joins the interface to the device side: follows which
+// recorder drive is current, applies what is read into the DvrInfo, walks
+// the remaining schedule packets, and tells the interface. Its syncs turn
+// the user's clock, settings and schedule into requests for the device module.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "platform/storage/storage.h"
+#include "recorder/dvr_info.h"
+#include "recorder/module.h"
+
+class UserNotice;
+
+// The bridge's notification: MSG_DISCONNECTED, MSG_NO_SD_CARD or
+// MSG_DATA_READY with the message's payload (valid during the call only).
+// Called on the bridge's worker, without DvrInfo::stateLock held: the
+// receiver reads what it needs from the DvrInfo under the lock and hands it
+// to the GUI thread; it must not touch a window. Typically
+// std::bind_front(&Frame::OnDeviceNotify, frame).
+using DeviceNotifyCallback = std::function<void(int32_t id, const MessagePayload& payload)>;
+
+// The recorder's own folder on its card.
+inline constexpr const char* kRecorderFolderWord = "TOLVI";
+
+class app_module_bridge : public module {
+ public:
+  app_module_bridge(DvrInfo& info, DeviceNotifyCallback notify, UserNotice& notice,
+                    platform::Storage& storage);
+  ~app_module_bridge();
+
+  // GUI thread. Renames the recorder's files dated after 2025, then asks for
+  // the clock to be written: `time` from DateTimeToTime, or none for the
+  // PC's current time.
+  void SyncTime(std::optional<int64_t> time = std::nullopt);
+  // GUI thread. A record of 48 x 0xFF is refused with MSGBOX_NO_PROFILE;
+  // otherwise the settings are written, and with scheduled recording the
+  // schedule after them.
+  void SyncSettings(const SettingsRecord& settings);
+  // GUI thread: the schedule's packets, count-1 down to 1, then packet 0.
+  void SyncSchedule();
+
+  // The letter of the recorder whose data the DvrInfo holds, 0 for none.
+  uint8_t CurrentDrive() const;
+
+ protected:
+  void Handle(ModuleMessage& message) override;
+  void Abandon() override;
+
+ private:
+  void Report(int32_t id, const MessagePayload& payload);
+  uint8_t StartSync();  // clears the write failure; gives the current drive
+
+  uint8_t currentDrive = 0;  // under dvrInfo.stateLock
+  DvrInfo& dvrInfo;
+  DeviceNotifyCallback notify;  // under m_notifyLock
+  UserNotice& messageBoxes;
+  platform::Storage& m_storage;
+  // Held over each call of `notify`, so that a timed-out stop can clear it
+  // and know that no call into the receiver is still running.
+  std::mutex m_notifyLock;
+};

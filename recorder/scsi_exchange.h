@@ -1,0 +1,85 @@
+#pragma once
+// The SCSI exchange with the recorder: the 128-byte request block (the 32-bit
+// pass-through header with its sense and data buffers), INQUIRY, MODE
+// SENSE(6) and MODE SELECT(6) of the vendor pages, and the medium test.
+// Every operation opens the volume, issues one command and closes it again.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/storage/storage.h"
+#include "recorder/device_record.h"
+
+using Cdb = std::array<uint8_t, 6>;
+
+// Request block layout.
+inline constexpr uint16_t kPassThroughLength = 44;
+inline constexpr size_t kCdbOffset = 28;
+inline constexpr uint8_t kCdbLength = 6;
+inline constexpr size_t kSenseOffset = 44;
+inline constexpr uint8_t kSenseLength = 18;
+inline constexpr size_t kDataOffset = 62;
+inline constexpr size_t kDataLength = 63;
+inline constexpr uint32_t kCommandTimeoutSeconds = 30;
+// A MODE SENSE reply: 4-byte parameter header, no block descriptor, 2-byte
+// page header, then the page's payload.
+inline constexpr size_t kModeSensePayloadOffset = 6;
+inline constexpr size_t kMaxPagePayload = kDataLength - kModeSensePayloadOffset;  // 57
+
+inline constexpr uint8_t kScsiStatusGood = 0x00;
+inline constexpr uint8_t kScsiStatusCheckCondition = 0x02;
+inline constexpr uint8_t kSenseKeyUnitAttention = 0x06;
+
+// Compared with INQUIRY data bytes 8..35 as text: vendor, product, revision.
+inline constexpr std::array<uint8_t, 28> kRecorderInquiryId = {
+    'T', 'O', 'L', 'V', 'I', 0,   0,   0,   'D', 'V', 'R', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '0'};
+
+Cdb InquiryCdb();
+Cdb ModeSenseCdb(uint8_t page, uint8_t subpage);
+Cdb ModeSelectCdb();
+
+// Clears the block and fills the header and CDB for one command.
+void BuildRequestBlock(platform::RequestBlock& block, const Cdb& cdb, bool dataIn);
+// The MODE SELECT parameter list for n payload bytes (n at most 57).
+void BuildModeSelectParameters(platform::RequestBlock& block, uint8_t page, const uint8_t* payload,
+                               size_t n);
+
+// The sense key of fixed or descriptor sense data, or -1 without valid sense.
+int SenseKey(const uint8_t* sense, size_t length);
+
+// One command: true only when the call went through and host, driver and
+// SCSI status are all good. A CHECK CONDITION with UNIT ATTENTION (common
+// just after a device attaches) is sent once more. `minimumDataIn` is how
+// many data bytes the reply must really carry to count.
+bool SendCommand(platform::Volume& volume, platform::RequestBlock& block, size_t minimumDataIn);
+
+// Whether INQUIRY data (its first `length` bytes valid) name the recorder:
+// bytes 8.. compared with kRecorderInquiryId as text, stopping at the first
+// zero byte, so the vendor word TOLVI followed by a zero byte decides.
+bool InquiryNamesRecorder(const uint8_t* data, size_t length);
+
+bool ScsiInquiry(platform::Volume& volume, platform::RequestBlock& block,
+                 std::array<uint8_t, kDataLength>& out);
+// On success copies n payload bytes (n at most 57); on failure `out` is untouched.
+bool ScsiModeSense(platform::Volume& volume, platform::RequestBlock& block, uint8_t* out, size_t n,
+                   uint8_t page, uint8_t subpage);
+bool ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& block, const uint8_t* payload,
+                    size_t n, uint8_t page);
+
+bool IsRecorderDrive(platform::Storage& storage, uint8_t letter);
+bool IsMediaPresent(platform::Storage& storage, uint8_t letter);
+
+// The page operations. Each opens the volume of record.driveLetter; a failed
+// open or command returns false and leaves its part of the record as it was
+// (a clock of 0 given to WriteClock is replaced by the PC's time first). A
+// successful read sets the part's bit in record.partsRead; a failed one
+// clears it.
+bool ReadIdentity(platform::Storage& storage, DeviceRecord& record);
+bool ReadClock(platform::Storage& storage, DeviceRecord& record);
+bool WriteClock(platform::Storage& storage, DeviceRecord& record);
+bool ReadSettings(platform::Storage& storage, DeviceRecord& record);
+bool WriteSettings(platform::Storage& storage, const DeviceRecord& record);
+bool ReadSchedulePacket(platform::Storage& storage, DeviceRecord& record);
+bool WriteSchedulePacket(platform::Storage& storage, const DeviceRecord& record);

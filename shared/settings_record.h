@@ -1,0 +1,31 @@
+#pragma once
+// The recorder's 48-byte settings block (vendor mode page 0x25): one option's
+// value code per byte. A plain array, copied by value; the recorder link
+// carries it unread but for the all-unset test and the start mode.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t kSettingsRecordSize = 48;
+using SettingsRecord = std::array<uint8_t, kSettingsRecordSize>;
+static_assert(sizeof(SettingsRecord) == 48, "the settings block is 48 bytes on the wire");
+
+// Every byte a page does not set; 48 of them stand for "no settings".
+inline constexpr uint8_t SETTINGS_RECORD_UNSET = 0xFF;
+
+// Byte 9 holds how recording starts; 5 means by the weekly schedule.
+inline constexpr size_t SETTINGS_BYTE_START_MODE = 9;
+inline constexpr uint8_t START_MODE_SCHEDULED = 5;
+
+inline SettingsRecord MakeUnsetSettingsRecord() {
+  SettingsRecord record;
+  record.fill(SETTINGS_RECORD_UNSET);
+  return record;
+}
+
+inline bool IsSettingsRecordUnset(const SettingsRecord& record) {
+  return std::all_of(record.begin(), record.end(),
+                     [](uint8_t b) { return b == SETTINGS_RECORD_UNSET; });
+}
