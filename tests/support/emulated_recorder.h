@@ -77,6 +77,9 @@ class EmulatedDrive {
   static constexpr size_t kPacketSize = 48;
   using Packet = std::array<uint8_t, kPacketSize>;
 
+  // The payload size of a vendor page (0 for pages the recorder lacks).
+  static size_t PageSize(uint8_t page);
+
   // Standard INQUIRY data (36 bytes): vendor, product and revision copied as
   // given into bytes 8-15, 16-31, 32-35, zero-padded (the recorder pads its
   // vendor word with zeros).
