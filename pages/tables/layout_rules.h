@@ -1,0 +1,80 @@
+#pragma once
+// The numbers the page builders lay their rows out with, as pure functions:
+// the option columns by language, the row widths, the flow of choices onto
+// 48-pixel lines and the scroll steps of the tall pages.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a settings row's title and first choice start, and the gap after each
+// choice.
+struct SettingsColumns {
+  int titleX;
+  int itemsX;
+  int itemGap;
+
+  bool operator==(const SettingsColumns&) const = default;
+};
+
+// The columns for the locale's canonical name, compared exactly with the
+// translations of "en_US", "de_DE" and "fr_FR", in that order (the builders
+// pass the translation lookup; without one the codes are compared as they
+// stand); every other name gets the wider columns the Chinese texts need.
+SettingsColumns ColumnsForLocale(
+    std::string_view canonicalName,
+    const std::function<std::string(const char*)>& translate = nullptr);
+
+// Row widths while the panel does not scroll; a scrolling panel takes 15
+// pixels less for its scroll bar.
+inline constexpr int kSettingsContentWidth = 490;
+inline constexpr int kSeparatorWidth = 465;
+inline constexpr int kScrollBarAllowance = 15;
+inline constexpr int kOptionLineHeight = 48;
+inline constexpr int kProfileRowHeight = 128;
+
+struct RowWidths {
+  int row;
+  int separator;
+
+  bool operator==(const RowWidths&) const = default;
+};
+
+// Chosen once when building starts: the panel scrolls when its content end
+// lies below its visible height.
+RowWidths ChooseRowWidths(int baseRowWidth, int contentEnd, int visibleHeight);
+
+// The choices of a row flowed onto 48-pixel lines from itemsX: a choice whose
+// right edge plus the gap passes the content width moves to the next line,
+// even the first one (its line stays empty); nothing is shrunk.
+struct FlowedChoice {
+  int x;
+  int line;  // 0 for the row's first line
+};
+
+struct RowFlow {
+  std::vector<FlowedChoice> choices;
+  int lines = 1;
+};
+
+RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int contentWidth);
+
+// Scroll units one movement back and forward take at a scroll position.
+struct ScrollStep {
+  int back;
+  int forward;
+
+  bool operator==(const ScrollStep&) const = default;
+};
+
+// positionCount positions of one unit each, none back from the first and none
+// forward from the last; empty for a count below 1.
+std::vector<ScrollStep> MakeScrollSteps(int positionCount);
+
+// The table of a page whose last row, lastRowLines lines high, scrolls in and
+// out as one block: positions 0 to highestPosition, one step forward from
+// highestPosition - lastRowLines reaches the end and one step back from the
+// end returns there. Empty when the page does not scroll.
+std::vector<ScrollStep> MakeLastRowScrollSteps(int highestPosition, int lastRowLines);
