@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <wx/event.h>
 

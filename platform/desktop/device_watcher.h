@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 // The window message and its two kinds of interest.
 inline constexpr int WM_DEVICECHANGE = 0x0219;
