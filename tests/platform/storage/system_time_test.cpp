@@ -2,35 +2,13 @@
 // no tzdata is needed.
 
 #include "platform/storage/system_time.h"
+#include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
-#include <string>
 
 namespace {
-
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) m_old = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTz() {
-    if (m_old) {
-      setenv("TZ", m_old->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> m_old;
-};
 
 constexpr int64_t kJanuary15Noon2024Utc = 1705320000;
 constexpr int64_t kJuly1Noon2024Utc = 1719835200;
@@ -56,7 +34,7 @@ TEST(SystemTime, StandardOffsetAndStandardTimeInSeveralZones) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz);
-    ScopedTz zone(c.tz);
+    test_support::ScopedTimeZone zone(c.tz);
     for (int64_t now : {kJanuary15Noon2024Utc, kJuly1Noon2024Utc}) {
       platform::SetUtcNowForTesting([now] { return now; });
       EXPECT_EQ(platform::LocalStandardOffsetSeconds(), c.offset) << "now " << now;
