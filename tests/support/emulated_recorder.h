@@ -93,7 +93,9 @@ class EmulatedDrive {
   // Identity page: model name at 1-15 (zero-ended), firmware length at 16,
   // firmware text at 17-31.
   void SetIdentity(const std::string& model, const std::string& firmware);
-  // Pages 0x24 (12 bytes), 0x25 (48), 0x27 (32); other sizes are refused.
+  // Pages 0x24 (12 bytes), 0x25 (48), 0x27 (32); other sizes fail the test.
+  // A schedule packet asked for under an index the recorder does not hold
+  // is answered with CHECK CONDITION, ILLEGAL REQUEST.
   void SetPage(uint8_t page, const std::vector<uint8_t>& payload);
   // Empty packets of that kind for each of its indexes (1, 3 or 8).
   void SetScheduleKind(uint8_t kind);
@@ -119,7 +121,8 @@ class EmulatedDrive {
 
   // --- observation ---
   std::vector<EmulatedCommand> Commands() const;
-  // Describe() of each command; with opens, "OPEN" and "CLOSE" in between.
+  // Describe() of each command; with opens, "OPEN", "OPEN FAILED" and
+  // "CLOSE" in between.
   std::vector<std::string> Trace(bool withOpens = false) const;
   void ClearLog();
   int OpenHandles() const;     // volumes open right now
@@ -209,7 +212,9 @@ class EmulatedStorage : public platform::Storage {
   // zeroed clock and settings, one empty kind-I schedule packet, a card in it,
   // mounted, with an empty TOLVI folder. Replaces a drive already on the letter.
   EmulatedDrive& AddRecorder(char letter);
-  // A drive that is no recorder (another vendor), removable or fixed.
+  // A drive that is no recorder (another vendor), removable or fixed. It
+  // opens like any drive (OpenCount() shows whether the tool tried) and
+  // answers the vendor pages with CHECK CONDITION, ILLEGAL REQUEST.
   EmulatedDrive& AddDrive(char letter, bool removable);
   // Unplugs: the letter becomes unknown and handles already open fail.
   void Remove(char letter);
