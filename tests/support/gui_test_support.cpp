@@ -1,13 +1,13 @@
 #include "tests/support/gui_test_support.h"
 
 #include <filesystem>
+
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -94,21 +94,27 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 }
 
 std::string SaveScreenshot(wxWindow& window, const std::string& name) {
+  window.Refresh();
   window.Update();
-  Pump(std::chrono::milliseconds(100));
+  Pump(std::chrono::milliseconds(150));
   const wxRect rect = window.GetScreenRect();
   if (rect.IsEmpty()) return {};
-  wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-  }
   const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string path = (dir / (name + ".png")).string();
-  return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+  // The X server's own pixels: wxScreenDC on GTK 3 can hand back an old
+  // picture after the first grab in a process.
+  const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
+                           "+" + std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+  const char* argv[] = {"import", "-window", "root", "-crop", crop.c_str(), "+repage",
+                        path.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    return {};
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return path;
 }
 
 }  // namespace test_support
