@@ -1,0 +1,104 @@
+// Column positions by language, row widths, the flow of choices, scroll
+// steps and the option page's tables.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pages/tables/language_tables.h"
+#include "pages/tables/layout_rules.h"
+
+namespace {
+
+TEST(ColumnsForLocale, NamedLanguagesAndTheRest) {
+  const struct {
+    const char* name;
+    SettingsColumns expected;
+  } cases[] = {
+      {"en_US", {30, 150, 10}}, {"de_DE", {30, 180, 10}}, {"fr_FR", {30, 170, 10}},
+      {"zh_CN", {40, 190, 10}}, {"zh_TW", {40, 190, 10}}, {"en_us", {40, 190, 10}},
+      {"en", {40, 190, 10}},    {"", {40, 190, 10}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ColumnsForLocale(c.name), c.expected) << c.name;
+}
+
+TEST(ColumnsForLocale, ComparesWithTheTranslatedCodes) {
+  // A catalogue that translates "de_DE" makes that code match instead.
+  auto translate = [](const char* code) {
+    return std::string(code) == "de_DE" ? std::string("xx_XX") : std::string(code);
+  };
+  EXPECT_EQ(ColumnsForLocale("xx_XX", translate), (SettingsColumns{30, 180, 10}));
+  EXPECT_EQ(ColumnsForLocale("de_DE", translate), (SettingsColumns{40, 190, 10}));
+  EXPECT_EQ(ColumnsForLocale("en_US", translate), (SettingsColumns{30, 150, 10}));
+}
+
+TEST(ChooseRowWidths, ScrollingPanelLeavesRoomForItsBar) {
+  EXPECT_EQ(ChooseRowWidths(490, 384, 384), (RowWidths{490, 465}));
+  EXPECT_EQ(ChooseRowWidths(490, 385, 384), (RowWidths{475, 450}));
+  EXPECT_EQ(ChooseRowWidths(510, 96, 384), (RowWidths{510, 465}));
+  EXPECT_EQ(ChooseRowWidths(510, 896, 384), (RowWidths{495, 450}));
+}
+
+TEST(FlowChoices, WrapsWhenTheGapPassesTheContentWidth) {
+  const struct {
+    const char* what;
+    std::vector<int> widths;
+    std::vector<FlowedChoice> expected;  // x, line
+    int lines;
+  } cases[] = {
+      {"all on one line", {60, 60, 60}, {{150, 0}, {220, 0}, {290, 0}}, 1},
+      // 150 + 100 + 10 + 225 = 485 fits; its gap reaches 495 > 490.
+      {"gap counts", {100, 225}, {{150, 0}, {150, 1}}, 2},
+      {"right edge with gap exactly at the width", {100, 220}, {{150, 0}, {260, 0}}, 1},
+      {"first choice too wide leaves line 0 empty", {400}, {{150, 1}}, 2},
+      {"two wraps", {300, 300, 50}, {{150, 0}, {150, 1}, {150, 2}}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RowFlow flow = FlowChoices(c.widths, 150, 10, 490);
+    EXPECT_EQ(flow.lines, c.lines);
+    ASSERT_EQ(flow.choices.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(flow.choices[i].x, c.expected[i].x) << i;
+      EXPECT_EQ(flow.choices[i].line, c.expected[i].line) << i;
+    }
+  }
+}
+
+TEST(ScrollSteps, OneUnitEverywhereButTheEnds) {
+  EXPECT_TRUE(MakeScrollSteps(0).empty());
+  EXPECT_EQ(MakeScrollSteps(1), (std::vector<ScrollStep>{{0, 0}}));
+  EXPECT_EQ(MakeScrollSteps(3), (std::vector<ScrollStep>{{0, 1}, {1, 1}, {1, 0}}));
+}
+
+TEST(ScrollSteps, LastRowScrollsAsOneBlock) {
+  const std::vector<ScrollStep> steps = MakeLastRowScrollSteps(9, 3);
+  ASSERT_EQ(steps.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const ScrollStep expected{i == 0 ? 0 : (i == 9 ? 3 : 1), i == 9 ? 0 : (i == 6 ? 3 : 1)};
+    EXPECT_EQ(steps[i], expected) << i;
+  }
+  // A page that does not scroll gets no table; a block as tall as the range
+  // jumps from the top.
+  EXPECT_TRUE(MakeLastRowScrollSteps(0, 2).empty());
+  const std::vector<ScrollStep> tall = MakeLastRowScrollSteps(2, 5);
+  EXPECT_EQ(tall, (std::vector<ScrollStep>{{0, 2}, {1, 1}, {2, 0}}));
+}
+
+TEST(LanguageTables, CodesMatchExactlyWithinTheFive) {
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"zh_CN", 0}, {"zh_TW", 1}, {"en_US", 2}, {"fr_FR", 3}, {"de_DE", 4},
+               {"en_us", -1}, {"en", -1},  {"en_GB", -1}, {"", -1},     {"de_DE ", -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindLanguageIndex(c.name), c.index) << c.name;
+    EXPECT_EQ(LanguageIndexOrDefault(c.name), c.index < 0 ? 2 : c.index) << c.name;
+  }
+  EXPECT_STREQ(kLanguageNames[kLanguageCodeRow][kDefaultLanguageIndex], "en_US");
+  EXPECT_STREQ(kLanguageNames[kLanguageNameRow][4], "German");
+  EXPECT_STREQ(kSettingsModeNames[0], "Express Mode");
+  EXPECT_STREQ(kSettingsModeNames[1], "Custom Mode");
+}
+
+}  // namespace
