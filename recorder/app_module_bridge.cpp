@@ -7,10 +7,20 @@
 #include "recorder/schedule_codec.h"
 #include "recorder/user_notice.h"
 #include "shared/message_boxes.h"
+#include "shared/model_table.h"
 
 app_module_bridge::app_module_bridge(DvrInfo& info, DeviceNotifyCallback notifyCallback,
                                      UserNotice& notice, platform::Storage& storage)
-    : dvrInfo(info), notify(std::move(notifyCallback)), messageBoxes(notice), m_storage(storage) {}
+    : app_module_bridge(info, std::move(notifyCallback), notice, storage, TheModelTable()) {}
+
+app_module_bridge::app_module_bridge(DvrInfo& info, DeviceNotifyCallback notifyCallback,
+                                     UserNotice& notice, platform::Storage& storage,
+                                     const ModelTable& models)
+    : dvrInfo(info),
+      notify(std::move(notifyCallback)),
+      messageBoxes(notice),
+      m_storage(storage),
+      m_models(models) {}
 
 app_module_bridge::~app_module_bridge() {
   EndThreadBeforeDestruction();
@@ -69,7 +79,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (currentDrive == 0) currentDrive = record->driveLetter;
         if (record->driveLetter != currentDrive) return;
-        dvrInfo.ApplyRecord(*record);
+        dvrInfo.ApplyRecord(*record, m_models);
         if (dvrInfo.schedule &&
             record->PacketIndex() + 1 < SchedulePacketCount(dvrInfo.schedule->kind)) {
           next = *record;

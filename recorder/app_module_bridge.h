@@ -13,6 +13,7 @@
 #include "recorder/dvr_info.h"
 #include "recorder/module.h"
 
+class ModelTable;
 class UserNotice;
 
 // The bridge's notification: MSG_DISCONNECTED, MSG_NO_SD_CARD or
@@ -28,8 +29,11 @@ inline constexpr const char* kRecorderFolderWord = "TOLVI";
 
 class app_module_bridge : public module {
  public:
+  // `models` is the program's table unless a test brings its own.
   app_module_bridge(DvrInfo& info, DeviceNotifyCallback notify, UserNotice& notice,
                     platform::Storage& storage);
+  app_module_bridge(DvrInfo& info, DeviceNotifyCallback notify, UserNotice& notice,
+                    platform::Storage& storage, const ModelTable& models);
   ~app_module_bridge();
 
   // GUI thread. Renames the recorder's files dated after 2025, then asks for
@@ -59,6 +63,7 @@ class app_module_bridge : public module {
   DeviceNotifyCallback notify;  // under m_notifyLock
   UserNotice& messageBoxes;
   platform::Storage& m_storage;
+  const ModelTable& m_models;
   // Held over each call of `notify`, so that a timed-out stop can clear it
   // and know that no call into the receiver is still running.
   std::mutex m_notifyLock;

@@ -55,8 +55,11 @@ void DvrInfo::FreeSchedule() {
 }
 
 void DvrInfo::ApplyRecord(DeviceRecord& record) {
+  ApplyRecord(record, TheModelTable());
+}
+
+void DvrInfo::ApplyRecord(DeviceRecord& record, const ModelTable& models) {
   std::lock_guard<std::recursive_mutex> guard(stateLock);
-  const ModelTable& models = TheModelTable();
   if (record.partsRead & PART_IDENTITY) {
     // LookupByName compares with == only and gives the default model's
     // record for a name it lacks.

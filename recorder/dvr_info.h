@@ -12,6 +12,8 @@
 #include "shared/schedule_record.h"
 #include "shared/settings_record.h"
 
+class ModelTable;
+
 struct DvrInfo {
   DvrInfo();
   ~DvrInfo();
@@ -47,6 +49,8 @@ struct DvrInfo {
   // read (record.partsRead). May set the record's packet index (byte 105) to
   // the packet count when it had to make an empty schedule, so that no
   // further packet is asked for.
+  // The model is looked up in `models` (the program's table but in tests).
+  void ApplyRecord(DeviceRecord& record, const ModelTable& models);
   void ApplyRecord(DeviceRecord& record);
 };
 

@@ -1,0 +1,82 @@
+#pragma once
+// Shared pieces of the recorder link's tests: a counting user notice, a
+// scoped time zone and clock, and waits with time-outs instead of sleeps.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/system_time.h"
+#include "recorder/user_notice.h"
+
+namespace recorder_test {
+
+inline constexpr std::chrono::seconds kWaitLimit{5};
+
+class CountingNotice : public UserNotice {
+ public:
+  void ShowMessageBox(int id) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_shown.push_back(id);
+  }
+  std::vector<int> Shown() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_shown;
+  }
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<int> m_shown;
+};
+
+// Sets TZ (a POSIX zone string) for the scope; tests set it before any
+// worker starts.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) m_old = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (m_old) {
+      setenv("TZ", m_old->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> m_old;
+};
+
+class ScopedNow {
+ public:
+  explicit ScopedNow(int64_t now) {
+    platform::SetUtcNowForTesting([now] { return now; });
+  }
+  ~ScopedNow() { platform::SetUtcNowForTesting({}); }
+};
+
+// Polls `done` until it holds or the limit passes; for states that no
+// condition variable of ours announces (queues running dry).
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = kWaitLimit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+}  // namespace recorder_test
