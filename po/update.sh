@@ -31,7 +31,7 @@ for room in $rooms; do
 done | LC_ALL=C sort > "$files"
 
 xgettext --language=C++ --from-code=UTF-8 \
-  --keyword=_ --keyword=wxTRANSLATE --keyword=wxGetTranslation \
+  --keyword=_ --keyword=N_ --keyword=wxTRANSLATE --keyword=wxGetTranslation \
   --keyword=wxPLURAL:1,2 --keyword=wxGETTEXT_IN_CONTEXT:1c,2 \
   --keyword=wxTRANSLATE_IN_CONTEXT:1c,2 --keyword=wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3 \
   --add-comments=TRANSLATORS: --package-name=Kemrith --package-version="$version" \
