@@ -33,7 +33,10 @@ layout_ScolledPanel::layout_ScolledPanel(int step, wxWindow* parent, int width, 
 
 void layout_ScolledPanel::SetContentEnd(int contentEnd) {
   const int below = contentEnd - m_height;
-  m_count = below / m_step + (below % m_step != 0 ? 1 : 0);
+  // Whole steps needed to show the last pixel, rounded up. Rounded up for a
+  // negative remainder too, content ending a few pixels above the visible
+  // bottom would get a step to scroll although it fits.
+  m_count = below / m_step + (below % m_step > 0 ? 1 : 0);
   m_contentEnd = m_height + m_step * m_count;
   SetVirtualSize(m_virtualWidth, m_contentEnd);
 }

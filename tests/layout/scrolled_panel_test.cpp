@@ -1,0 +1,235 @@
+// layout_ScolledPanel: rounding of the content end, wheel and scroll-bar
+// movements with and without a step table, clamped at both ends, and panels
+// whose content fits (count 0 or below).
+
+#include <gtest/gtest.h>
+
+#include "layout/scrolled_panel.h"
+#include "tests/layout/layout_fixture.h"
+#include "tests/support/gui_test_support.h"
+
+namespace {
+
+class ScrollTest : public layout_test::KitTest {
+ protected:
+  layout_ScolledPanel* Make(int step, int contentEnd) {
+    auto* panel = new layout_ScolledPanel(step, owner, 510, 384, 0, 384);
+    panel->SetSize(10, 10, 510, 384);
+    panel->SetContentEnd(contentEnd);
+    test_support::Pump(std::chrono::milliseconds(10));
+    return panel;
+  }
+
+  static void Wheel(layout_ScolledPanel& panel, int rotation) {
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.SetEventObject(&panel);
+    event.m_wheelRotation = rotation;
+    event.m_wheelDelta = 120;
+    panel.GetEventHandler()->ProcessEvent(event);
+  }
+
+  static void Bar(layout_ScolledPanel& panel, int target,
+                  wxEventType type = wxEVT_SCROLLWIN_THUMBTRACK) {
+    wxScrollWinEvent event(type, target, wxVERTICAL);
+    event.SetEventObject(&panel);
+    panel.GetEventHandler()->ProcessEvent(event);
+  }
+
+  // The panel's own count, the window's view and the bar agree.
+  static void ExpectAt(layout_ScolledPanel& panel, int position) {
+    EXPECT_EQ(panel.m_yPos, position);
+    EXPECT_EQ(panel.GetViewStart().y, position);
+    EXPECT_EQ(panel.GetScrollPos(wxVERTICAL), position);
+  }
+};
+
+TEST_F(ScrollTest, ContentEndRoundsToWholeSteps) {
+  struct Case {
+    int step, end, count, rounded;
+  };
+  const Case cases[] = {
+      {48, 384, 0, 384},   {48, 720, 7, 720},  {48, 721, 8, 768},   {128, 700, 3, 768},
+      {48, 700, 7, 720},   {128, 896, 4, 896}, {48, 528, 3, 528},
+      // Content that fits: count 0 or below, virtual height no taller.
+      {48, 96, -6, 96},    {128, 256, -1, 256}, {48, 100, -5, 144}, {48, 383, 0, 384}, {48, 337, 0, 384}, {48, 335, -1, 336},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.step) + "/" + std::to_string(c.end));
+    layout_ScolledPanel* panel = Make(c.step, c.end);
+    EXPECT_EQ(panel->m_count, c.count);
+    EXPECT_EQ(panel->m_contentEnd, c.rounded);
+    EXPECT_EQ(panel->GetVirtualSize().y, std::max(c.rounded, panel->GetClientSize().y));
+    panel->Destroy();
+  }
+}
+
+TEST_F(ScrollTest, ConstructorRoundsItsContentEnd) {
+  auto* panel = new layout_ScolledPanel(48, owner, 510, 384, 0, 721);
+  EXPECT_EQ(panel->m_count, 8);
+  EXPECT_EQ(panel->m_contentEnd, 768);
+  EXPECT_EQ(panel->m_yPos, 0);
+  EXPECT_EQ(panel->m_step, 48);
+  EXPECT_EQ(panel->GetName(), "panel");
+  EXPECT_FALSE(panel->m_stepTable);
+}
+
+TEST_F(ScrollTest, WheelWithoutTableMovesOneStepClamped) {
+  layout_ScolledPanel* panel = Make(48, 528);  // 3 steps
+  Wheel(*panel, 120);  // away from the user at the top: stays
+  ExpectAt(*panel, 0);
+  for (const int expected : {1, 2, 3, 3}) {
+    Wheel(*panel, -360);  // one step whatever the rotation
+    ExpectAt(*panel, expected);
+  }
+  Wheel(*panel, 0);  // no rotation counts as towards the user
+  ExpectAt(*panel, 3);
+  Wheel(*panel, 240);
+  ExpectAt(*panel, 2);
+}
+
+TEST_F(ScrollTest, DragWithoutTableStepsToTheTarget) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  Bar(*panel, 2);
+  ExpectAt(*panel, 2);
+  Bar(*panel, 5);  // three single steps
+  ExpectAt(*panel, 5);
+  Bar(*panel, 5);  // no change
+  ExpectAt(*panel, 5);
+  Bar(*panel, 40);  // beyond the end: stops at the count
+  ExpectAt(*panel, 7);
+  Bar(*panel, 1, wxEVT_SCROLLWIN_THUMBRELEASE);
+  ExpectAt(*panel, 1);
+  Bar(*panel, 0, wxEVT_SCROLLWIN_TOP);
+  ExpectAt(*panel, 0);
+}
+
+TEST_F(ScrollTest, ForwardBlockOfTheTable) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  panel->m_stepTable = MakeScrollStepTable(panel->m_count + 1);
+  panel->m_stepTable->pairs[2].forward = 3;
+  Bar(*panel, 2);
+  ExpectAt(*panel, 2);
+  Bar(*panel, 3);  // inside the block shown from 2: nothing, bar put back
+  ExpectAt(*panel, 2);
+  Bar(*panel, 4);
+  ExpectAt(*panel, 2);
+  Bar(*panel, 5);  // one step of three
+  ExpectAt(*panel, 5);
+}
+
+TEST_F(ScrollTest, BackBlockAtTheEnd) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  panel->m_stepTable = MakeScrollStepTable(panel->m_count + 1);
+  panel->m_stepTable->pairs[4].forward = 3;
+  panel->m_stepTable->pairs[7].back = 3;
+  Bar(*panel, 7);
+  ExpectAt(*panel, 7);
+  Bar(*panel, 6);
+  ExpectAt(*panel, 7);
+  Bar(*panel, 5);
+  ExpectAt(*panel, 7);
+  Bar(*panel, 4);  // back three in one step
+  ExpectAt(*panel, 4);
+  Bar(*panel, 7);
+  Bar(*panel, 2);  // three, then single steps
+  ExpectAt(*panel, 2);
+  Wheel(*panel, -120);
+  Wheel(*panel, -120);
+  ExpectAt(*panel, 4);
+  Wheel(*panel, -120);  // the block forward from 4
+  ExpectAt(*panel, 7);
+  Wheel(*panel, 120);  // and back over it
+  ExpectAt(*panel, 4);
+}
+
+TEST_F(ScrollTest, MadeTableStepsOneAndStopsAtBothEnds) {
+  const auto table = MakeScrollStepTable(4);
+  ASSERT_EQ(table->count(), 4);
+  EXPECT_EQ(table->pairs[0].back, 0);
+  EXPECT_EQ(table->pairs[0].forward, 1);
+  EXPECT_EQ(table->pairs[3].back, 1);
+  EXPECT_EQ(table->pairs[3].forward, 0);
+
+  layout_ScolledPanel* panel = Make(48, 528);
+  panel->m_stepTable = MakeScrollStepTable(panel->m_count + 1);
+  for (const int expected : {1, 2, 3, 3}) {
+    Wheel(*panel, -120);
+    ExpectAt(*panel, expected);
+  }
+  for (const int expected : {2, 1, 0, 0}) {
+    Wheel(*panel, 120);
+    ExpectAt(*panel, expected);
+  }
+}
+
+TEST_F(ScrollTest, ZeroStepInTheTableEndsTheMovement) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 6);
+  panel->m_stepTable = MakeScrollStepTable(panel->m_count + 1);
+  panel->m_stepTable->pairs[1].forward = 0;
+  Bar(*panel, 5);
+  ExpectAt(*panel, 1);
+}
+
+// Content that fits: the option page's count of -6, the date/time page's -1.
+// Nothing moves and no table entry outside the table is read.
+TEST_F(ScrollTest, ContentThatFitsNeverScrolls) {
+  for (const auto& [step, end] : {std::pair{48, 96}, std::pair{128, 256}, std::pair{48, 384}}) {
+    SCOPED_TRACE(end);
+    layout_ScolledPanel* panel = Make(step, end);
+    ASSERT_LE(panel->m_count, 0);
+    EXPECT_EQ(panel->MaxPosition(), 0);
+    panel->m_stepTable = MakeScrollStepTable(panel->m_count + 1);
+    EXPECT_EQ(panel->m_stepTable->count(), 1);
+    Wheel(*panel, -120);
+    ExpectAt(*panel, 0);
+    Bar(*panel, 3);
+    ExpectAt(*panel, 0);
+    Wheel(*panel, 120);
+    ExpectAt(*panel, 0);
+    panel->Destroy();
+  }
+}
+
+TEST_F(ScrollTest, TableShorterThanThePositionsStepsByOne) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 5);
+  panel->m_stepTable = MakeScrollStepTable(2);  // a page's mistake
+  panel->m_stepTable->pairs[1].forward = 1;
+  for (const int expected : {1, 2, 3, 4, 5, 5}) {
+    Wheel(*panel, -120);
+    ExpectAt(*panel, expected);
+  }
+}
+
+// A shorter content end after scrolling keeps the position inside it.
+TEST_F(ScrollTest, ShrunkContentClampsThePosition) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  Bar(*panel, 7);
+  panel->SetContentEnd(384 + 48 * 2);
+  Wheel(*panel, -120);
+  ExpectAt(*panel, 2);
+  panel->SetContentEnd(96);
+  Wheel(*panel, 120);
+  ExpectAt(*panel, 0);
+}
+
+// A page going back to the top when the recorder goes resets the panel's own
+// count with the bar, so the next movement starts from the top.
+TEST_F(ScrollTest, ScrollToTopResetsThePosition) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  Bar(*panel, 5);
+  panel->ScrollToTop();
+  ExpectAt(*panel, 0);
+  Wheel(*panel, -120);
+  ExpectAt(*panel, 1);
+}
+
+TEST_F(ScrollTest, ContentMovesByTheUnit) {
+  layout_ScolledPanel* panel = Make(128, 896);
+  auto* child = new wxPanel(panel, wxID_ANY, wxPoint(0, 300), wxSize(20, 20));
+  Wheel(*panel, -120);
+  test_support::Pump(std::chrono::milliseconds(10));
+  EXPECT_EQ(panel->CalcScrolledPosition(wxPoint(0, 300)).y, 300 - 128);
+  EXPECT_EQ(child->GetPosition().y, 300 - 128);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// layout_Tab and layout_SyncButton: pictures and labels per state, the tab
+// lock, the callbacks, and the sync button sizing itself to its label.
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "layout/tab.h"
+#include "tests/layout/layout_fixture.h"
+#include "tests/support/gui_test_support.h"
+
+namespace {
+
+using layout_test::Draw;
+using layout_test::Mouse;
+using layout_test::Owner;
+using layout_test::Render;
+using layout_test::Solid;
+
+const wxColour kOut(200, 200, 200), kOver(230, 230, 120), kDown(120, 200, 230);
+
+wxFont GuiFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+
+int TextWidth(const wxString& text, const wxFont& font) {
+  wxBitmap scratch(1, 1);
+  wxMemoryDC dc(scratch);
+  dc.SetFont(font);
+  return dc.GetTextExtent(text).x;
+}
+
+class TabTest : public layout_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    tab = new layout_Tab(owner, Solid({120, 120}, kOut), Solid({120, 120}, kOver),
+                         Solid({120, 120}, kDown), wxSize(120, 120), 9, "Settings",
+                         wxPoint(57, 92), *wxBLACK, Owner::TabClick());
+    tab->Move(0, 0);
+    second = new layout_Tab(owner, Solid({120, 120}, kOut), Solid({120, 120}, kOver),
+                            Solid({120, 120}, kDown), wxSize(120, 120), 1, "Option",
+                            wxPoint(57, 92), *wxBLACK, Owner::TabClick());
+    second->Move(0, 130);
+    test_support::Pump();
+  }
+
+  wxImage Expected(const wxColour& picture, bool underlined) {
+    return Draw({120, 120}, tab->GetBackgroundColour(), [&](wxDC& dc) {
+      dc.DrawBitmap(Solid({120, 120}, picture), 0, 0);
+      wxFont font = GuiFont();
+      font.SetUnderlined(underlined);
+      dc.SetFont(font);
+      dc.SetTextForeground(*wxBLACK);
+      // Centred on x 57 only; integer halving as the tab does it.
+      dc.DrawText("Settings", 57 - dc.GetTextExtent("Settings").x / 2, 92);
+    });
+  }
+
+  layout_Tab* tab = nullptr;
+  layout_Tab* second = nullptr;
+};
+
+TEST_F(TabTest, StatesPickPictureAndUnderlineOnlyOver) {
+  struct Step {
+    wxEventType type;
+    int state;
+    wxColour picture;
+    bool underlined;
+  };
+  const Step steps[] = {
+      {wxEVT_NULL, BUTTON_STATE_OUT, kOut, false},
+      {wxEVT_ENTER_WINDOW, BUTTON_STATE_OVER, kOver, true},
+      {wxEVT_LEAVE_WINDOW, BUTTON_STATE_OUT, kOut, false},
+      {wxEVT_ENTER_WINDOW, BUTTON_STATE_OVER, kOver, true},
+      {wxEVT_LEFT_DOWN, BUTTON_STATE_DOWN, kDown, false},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(i++);
+    if (step.type != wxEVT_NULL) Mouse(*tab, step.type);
+    EXPECT_EQ(tab->m_state, step.state);
+    EXPECT_EQ(layout_test::Differences(Render(*tab), Expected(step.picture, step.underlined)), 0);
+  }
+  EXPECT_TRUE(owner->tabClicks.empty());
+}
+
+TEST_F(TabTest, LabelIsCentredHorizontally) {
+  // The label's left edge: x 57 minus half its width, rounded toward zero.
+  const int width = TextWidth("Settings", GuiFont());
+  const wxImage drawn = Render(*tab);
+  int left = 120;
+  for (int y = 92; y < 118; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (drawn.GetRed(x, y) < 120) left = std::min(left, x);
+    }
+  }
+  EXPECT_NEAR(left, 57 - width / 2, 2);
+}
+
+TEST_F(TabTest, ReleaseCallsOwnerOnceAndLocks) {
+  Mouse(*tab, wxEVT_ENTER_WINDOW);
+  Mouse(*tab, wxEVT_LEFT_DOWN);
+  Mouse(*tab, wxEVT_LEFT_UP);
+  EXPECT_EQ(owner->tabClicks, std::vector<int>{9});
+  // The owner ignored the click (selected nothing): the tab locked itself
+  // anyway and kept its pressed picture.
+  EXPECT_TRUE(tab->m_locked);
+  EXPECT_EQ(tab->m_state, BUTTON_STATE_DOWN);
+}
+
+TEST_F(TabTest, LockedTabIgnoresTheMouse) {
+  tab->m_locked = true;
+  tab->m_state = BUTTON_STATE_DOWN;
+  for (const wxEventType type :
+       {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    Mouse(*tab, type);
+    EXPECT_EQ(tab->m_state, BUTTON_STATE_DOWN);
+  }
+  EXPECT_TRUE(owner->tabClicks.empty());
+  EXPECT_EQ(layout_test::Differences(Render(*tab), Expected(kDown, false)), 0);
+}
+
+TEST_F(TabTest, OwnerRewritesThePageId) {
+  tab->m_pageId = 21;
+  Mouse(*tab, wxEVT_LEFT_UP);
+  EXPECT_EQ(owner->tabClicks, std::vector<int>{21});
+}
+
+TEST_F(TabTest, DraggedOffTheTabNoClick) {
+  Mouse(*tab, wxEVT_LEFT_DOWN);
+  Mouse(*tab, wxEVT_LEAVE_WINDOW);
+  Mouse(*tab, wxEVT_LEFT_UP, wxPoint(400, 60));
+  EXPECT_TRUE(owner->tabClicks.empty());
+  EXPECT_FALSE(tab->m_locked);
+  EXPECT_EQ(tab->m_state, BUTTON_STATE_OUT);
+}
+
+TEST_F(TabTest, PressOnOneTabReleaseOnAnotherSelectsTheOther) {
+  Mouse(*tab, wxEVT_LEFT_DOWN);
+  Mouse(*tab, wxEVT_LEFT_UP, wxPoint(60, 190));  // over the second tab
+  EXPECT_EQ(owner->tabClicks, std::vector<int>{1});
+  EXPECT_TRUE(second->m_locked);
+  EXPECT_FALSE(tab->m_locked);
+}
+
+class SyncButtonTest : public layout_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    row = new wxBoxSizer(wxHORIZONTAL);
+    filler = new wxPanel(owner, wxID_ANY, wxDefaultPosition, wxSize(10, 38));
+    sync = new layout_SyncButton(owner, Solid({260, 38}, kOut), Solid({260, 38}, kOver),
+                                 Solid({260, 38}, kDown), "", *wxBLUE, wxPoint(44, 10),
+                                 Owner::SyncClick(), Owner::SyncLayout(), 11);
+    row->Add(filler, 1, wxEXPAND, 0);
+    row->Add(sync, 0, 0, 0);
+    // The main window lays out the sync row when the button has sized itself.
+    owner->onLayout = [this] { row->SetDimension(wxPoint(0, 0), wxSize(540, 38)); };
+    test_support::Pump();
+  }
+
+  static wxFont LabelFont(int points) {
+    wxFont font = GuiFont();
+    font.SetPointSize(points);
+    font.SetUnderlined(true);
+    return font;
+  }
+
+  wxBoxSizer* row = nullptr;
+  wxPanel* filler = nullptr;
+  layout_SyncButton* sync = nullptr;
+};
+
+TEST_F(SyncButtonTest, CreatedWithItsValues) {
+  EXPECT_EQ(sync->m_height, 38);
+  EXPECT_EQ(sync->m_state, BUTTON_STATE_OUT);
+  EXPECT_EQ(sync->m_owner, owner);
+  EXPECT_EQ(sync->GetName(), "panel");
+}
+
+// Each repaint sizes the button to 44 + label width + 15 by 38 and calls the
+// layout callback, also when nothing changed; the sizer then gives it that width.
+TEST_F(SyncButtonTest, SizesItselfToItsLabelOnEveryRepaint) {
+  struct Case {
+    const char* label;
+    int points;
+  };
+  const Case cases[] = {{"", 11},
+                        {"Save Option", 11},
+                        {"Sync Settings to DVR", 11},
+                        {"Sync Settings to DVR", 11},
+                        {"Einstellungen mit DVR synchronisieren", 9},
+                        {"Save Option", 9}};
+  int layouts = owner->syncLayouts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    sync->m_label = c.label;
+    sync->m_pointSize = c.points;
+    Render(*sync, wxSize(400, 38));
+    const wxSize expected(44 + TextWidth(c.label, LabelFont(c.points)) + 15, 38);
+    EXPECT_EQ(sync->GetMinSize(), expected);
+    EXPECT_EQ(sync->GetMaxSize(), expected);
+    EXPECT_EQ(owner->syncLayouts, ++layouts);
+    EXPECT_EQ(sync->GetSize(), expected);
+    EXPECT_EQ(filler->GetSize().x, 540 - expected.x);
+  }
+}
+
+// The same through the toolkit's own repaint, as the main window sees it.
+TEST_F(SyncButtonTest, RealRepaintWidensTheButton) {
+  sync->m_label = "Sync Date Time to DVR";
+  sync->Refresh();
+  const int width = 44 + TextWidth(sync->m_label, LabelFont(11)) + 15;
+  EXPECT_TRUE(test_support::PumpUntil([&] { return sync->GetSize().x == width; }));
+  EXPECT_EQ(sync->GetSize().y, 38);
+  EXPECT_GT(owner->syncLayouts, 0);
+}
+
+TEST_F(SyncButtonTest, PicturesPerStateAndBlueLabel) {
+  sync->m_label = "Save Option";
+  struct Step {
+    wxEventType type;
+    int state;
+    wxColour picture;
+  };
+  const Step steps[] = {{wxEVT_ENTER_WINDOW, BUTTON_STATE_OVER, kOver},
+                        {wxEVT_LEFT_DOWN, BUTTON_STATE_DOWN, kDown},
+                        {wxEVT_LEAVE_WINDOW, BUTTON_STATE_OUT, kOut},
+                        {wxEVT_LEFT_DOWN, BUTTON_STATE_DOWN, kDown},
+                        {wxEVT_LEFT_UP, BUTTON_STATE_OUT, kOut}};
+  for (const Step& step : steps) {
+    Mouse(*sync, step.type);
+    EXPECT_EQ(sync->m_state, step.state);
+    const wxImage drawn = Render(*sync, wxSize(200, 38));
+    const wxImage expected = Draw({200, 38}, sync->GetBackgroundColour(), [&](wxDC& dc) {
+      dc.DrawBitmap(Solid({260, 38}, step.picture), 0, 0);
+      dc.SetFont(LabelFont(11));
+      dc.SetTextForeground(*wxBLUE);
+      dc.DrawText("Save Option", 44, 10);
+    });
+    EXPECT_EQ(layout_test::Differences(drawn, expected), 0);
+  }
+}
+
+TEST_F(SyncButtonTest, OneClickPerReleaseInside) {
+  sync->m_label = "Save Option";
+  Render(*sync);  // sized and laid out
+  Mouse(*sync, wxEVT_LEFT_DOWN);
+  Mouse(*sync, wxEVT_LEFT_UP);
+  Mouse(*sync, wxEVT_LEFT_UP);
+  EXPECT_EQ(owner->syncClicks, 2);
+  EXPECT_EQ(sync->m_state, BUTTON_STATE_OUT);
+}
+
+TEST_F(SyncButtonTest, ClickCallbackRunsBeforeTheButtonLooksNormal) {
+  sync->m_label = "Save Option";
+  Render(*sync);
+  int stateDuringClick = -1;
+  owner->onSyncClick = [&] { stateDuringClick = sync->m_state; };
+  Mouse(*sync, wxEVT_LEFT_DOWN);
+  Mouse(*sync, wxEVT_LEFT_UP);
+  EXPECT_EQ(stateDuringClick, BUTTON_STATE_DOWN);
+  EXPECT_EQ(sync->m_state, BUTTON_STATE_OUT);
+}
+
+TEST_F(SyncButtonTest, PressDraggedOffAndReleasedOutsideDoesNotSync) {
+  sync->m_label = "Sync Settings to DVR";
+  Render(*sync);
+  Mouse(*sync, wxEVT_ENTER_WINDOW);
+  Mouse(*sync, wxEVT_LEFT_DOWN);
+  Mouse(*sync, wxEVT_LEAVE_WINDOW);
+  Mouse(*sync, wxEVT_LEFT_UP, wxPoint(-200, 300));
+  EXPECT_EQ(owner->syncClicks, 0);
+  EXPECT_EQ(sync->m_state, BUTTON_STATE_OUT);
+}
+
+TEST_F(SyncButtonTest, PressElsewhereReleaseOverItSyncsOnce) {
+  sync->m_label = "Sync Settings to DVR";
+  Render(*sync);
+  Mouse(*owner, wxEVT_LEFT_DOWN, wxPoint(100, 300));
+  Mouse(*owner, wxEVT_LEFT_UP, sync->GetPosition() + wxPoint(20, 20));
+  EXPECT_EQ(owner->syncClicks, 1);
+}
+
+}  // namespace
