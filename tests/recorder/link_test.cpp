@@ -289,7 +289,7 @@ TEST_F(LinkTest, ASettingsSyncWithScheduledRecordingSendsThePacketsLastToFirst) 
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Selects(drive), (Trace{"SELECT 25", "SELECT 28#2", "SELECT 28#1", "SELECT 28#0"}));
   EXPECT_EQ(Reports().size(), 3u);
-  const Report& last = Reports().back();
+  const Report last = Reports().back();
   EXPECT_EQ(last.settings, settings);
   EXPECT_FALSE(last.writeFailed);
   const auto packets = drive.SchedulePackets();
@@ -419,9 +419,8 @@ TEST_F(LinkTest, PacketsThatFailOrDoNotFitLeaveTheSchedule) {
     link.Start();
     ASSERT_TRUE(link.Connect()) << c.what;
     EXPECT_EQ(link.Reports().size(), 1u) << c.what << ": the walk goes on to packet 2";
-    EXPECT_NE(std::find(drive.Trace().begin(), drive.Trace().end(), "SENSE 28/02"),
-              drive.Trace().end())
-        << c.what;
+    const Trace trace = drive.Trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "SENSE 28/02"), trace.end()) << c.what;
     std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
     ASSERT_TRUE(link.info.schedule);
     EXPECT_EQ(link.info.schedule->kind, SCHEDULE_KIND_II) << c.what;
