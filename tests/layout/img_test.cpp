@@ -158,6 +158,13 @@ TEST_F(ImgButtonTest, PressOnOneReleaseOnTheOtherClicksTheOther) {
 }
 
 TEST_F(ImgButtonTest, EraseWithoutContextDrawsOnClientArea) {
+  // In a corner of the screen that the other tests' windows (all at the top
+  // left) do not reach: this test reads the screen.
+  auto* corner = new wxFrame(owner, wxID_ANY, "corner", wxPoint(1120, 920), wxSize(140, 80));
+  button->Reparent(corner);
+  button->Move(10, 10);
+  corner->Show();
+  test_support::PumpUntil([corner] { return corner->IsShownOnScreen(); });
   button->Refresh();
   button->Update();
   // Reads what the screen shows of the button, so another test's window on

@@ -159,6 +159,12 @@ class SyncButtonTest : public layout_test::KitTest {
     test_support::Pump();
   }
 
+  void TearDown() override {
+    owner->onLayout = nullptr;
+    delete row;  // no window owns the row
+    KitTest::TearDown();
+  }
+
   static wxFont LabelFont(int points) {
     wxFont font = GuiFont();
     font.SetPointSize(points);
