@@ -51,18 +51,15 @@ void layout_ImgButton::OnEraseBackground(wxEraseEvent& event) {
 }
 
 void layout_ImgButton::OnLeaveWindow(wxMouseEvent&) {
-  m_state = BUTTON_STATE_OUT;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
 }
 
 void layout_ImgButton::OnEnterWindow(wxMouseEvent&) {
-  m_state = BUTTON_STATE_OVER;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OVER);
 }
 
 void layout_ImgButton::OnLeftDown(wxMouseEvent&) {
-  m_state = BUTTON_STATE_DOWN;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_DOWN);
 }
 
 void layout_ImgButton::OnLeftUp(wxMouseEvent& event) {

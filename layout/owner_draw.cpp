@@ -44,6 +44,11 @@ const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state) {
   }
 }
 
+void SetState(wxWindow& window, int& state, int newState) {
+  state = newState;
+  window.Refresh();
+}
+
 bool InsideClient(const wxWindow& window, const wxPoint& position) {
   const wxSize size = window.GetClientSize();
   return position.x >= 0 && position.y >= 0 && position.x < size.x && position.y < size.y;

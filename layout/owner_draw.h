@@ -25,6 +25,9 @@ wxFont GuiFont();
 // other state -> first.
 const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state);
 
+// The mouse handlers of the three-state panels: a new state, then a repaint.
+void SetState(wxWindow& window, int& state, int newState);
+
 // Whether a mouse event's position lies inside the window's client area. On
 // X11 the pressed window gets the release wherever it happens.
 bool InsideClient(const wxWindow& window, const wxPoint& position);

@@ -47,20 +47,17 @@ void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
 
 void layout_Tab::OnLeaveWindow(wxMouseEvent&) {
   if (m_locked) return;
-  m_state = BUTTON_STATE_OUT;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
 }
 
 void layout_Tab::OnEnterWindow(wxMouseEvent&) {
   if (m_locked) return;
-  m_state = BUTTON_STATE_OVER;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OVER);
 }
 
 void layout_Tab::OnLeftDown(wxMouseEvent&) {
   if (m_locked) return;
-  m_state = BUTTON_STATE_DOWN;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_DOWN);
 }
 
 void layout_Tab::OnLeftUp(wxMouseEvent& event) {
@@ -117,24 +114,20 @@ void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
 }
 
 void layout_SyncButton::OnLeaveWindow(wxMouseEvent&) {
-  m_state = BUTTON_STATE_OUT;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
 }
 
 void layout_SyncButton::OnEnterWindow(wxMouseEvent&) {
-  m_state = BUTTON_STATE_OVER;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OVER);
 }
 
 void layout_SyncButton::OnLeftDown(wxMouseEvent&) {
-  m_state = BUTTON_STATE_DOWN;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_DOWN);
 }
 
 void layout_SyncButton::OnLeftUp(wxMouseEvent& event) {
   // Dragged off and released outside: X11 still sends us the release; a
   // sync must not start from it.
   if (layout_draw::InsideClient(*this, event.GetPosition())) Call(m_owner, m_onClick, nullptr);
-  m_state = BUTTON_STATE_OUT;
-  Refresh();
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
 }

@@ -16,6 +16,13 @@
 
 namespace layout_test {
 
+// What the main window gives its status panel, by PageState.
+inline const wxString kStatusTexts[5] = {"DVR Connected", "DVR Disconnected",
+                                         "No SD Card Detected", "", ""};
+inline const wxString kStatusPictures[5] = {"IDR_STATUS_CONNECTED", "IDR_STATUS_DISCONNECTED",
+                                            "IDR_STATUS_WARNING", "IDR_STATUS_TICK",
+                                            "IDR_STATUS_WARNING"};
+
 // The owner of tabs and sync buttons: records every callback.
 class Owner : public wxFrame {
  public:

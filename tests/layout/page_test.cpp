@@ -18,11 +18,8 @@ namespace {
 using layout_test::Owner;
 using layout_test::Render;
 
-const wxString kStatusTexts[5] = {"DVR Connected", "DVR Disconnected", "No SD Card Detected", "",
-                                  ""};
-const wxString kStatusPictures[5] = {"IDR_STATUS_CONNECTED", "IDR_STATUS_DISCONNECTED",
-                                     "IDR_STATUS_WARNING", "IDR_STATUS_TICK",
-                                     "IDR_STATUS_WARNING"};
+using layout_test::kStatusPictures;
+using layout_test::kStatusTexts;
 
 class StatusPageTest : public layout_test::KitTest {
  protected:

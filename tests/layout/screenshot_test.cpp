@@ -22,11 +22,8 @@ namespace {
 
 using layout_test::Owner;
 
-const wxString kStatusTexts[5] = {"DVR Connected", "DVR Disconnected", "No SD Card Detected", "",
-                                  ""};
-const wxString kStatusPictures[5] = {"IDR_STATUS_CONNECTED", "IDR_STATUS_DISCONNECTED",
-                                     "IDR_STATUS_WARNING", "IDR_STATUS_TICK",
-                                     "IDR_STATUS_WARNING"};
+using layout_test::kStatusPictures;
+using layout_test::kStatusTexts;
 const char* const kTabs[3] = {"TIME", "SETTINGS", "OPTION"};
 const char* const kTabLabels[3] = {"Date Time", "Settings", "Option"};
 const char* const kStates[3] = {"OUT", "OVER", "DOWN"};
