@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/storage/system_time.h"
 #include "recorder/user_notice.h"
+#include "tests/support/scoped_time_zone.h"
 
 namespace recorder_test {
 
@@ -37,27 +34,7 @@ class CountingNotice : public UserNotice {
   std::vector<int> m_shown;
 };
 
-// Sets TZ (a POSIX zone string) for the scope; tests set it before any
-// worker starts.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) m_old = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (m_old) {
-      setenv("TZ", m_old->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> m_old;
-};
+using test_support::ScopedTimeZone;
 
 class ScopedNow {
  public:
