@@ -12,10 +12,11 @@
 
 namespace layout_test {
 
-Owner::Owner() : wxFrame(nullptr, wxID_ANY, "kit", wxPoint(0, 0), wxSize(900, 700)) {
+Owner::Owner(const wxRect& rect)
+    : wxFrame(nullptr, wxID_ANY, "kit", rect.GetPosition(), rect.GetSize()) {
   // A frame stretches a lone child over its whole client area; this second
   // child keeps every panel at the size its test gives it.
-  new wxPanel(this, wxID_ANY, wxPoint(898, 698), wxSize(1, 1));
+  new wxPanel(this, wxID_ANY, wxPoint(rect.width - 2, rect.height - 2), wxSize(1, 1));
 }
 
 void Owner::OnTabClick(void* argument) { tabClicks.push_back(*static_cast<int*>(argument)); }
@@ -34,7 +35,7 @@ void Owner::OnSyncLayout(void* argument) {
 
 void KitTest::SetUp() {
   InstallReleaseFilter();
-  owner = new Owner;
+  owner = new Owner(FrameRect());
   owner->Show();
   ASSERT_TRUE(test_support::PumpUntil([this] { return owner->IsShownOnScreen(); }));
   test_support::Pump();

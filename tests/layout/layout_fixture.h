@@ -26,7 +26,7 @@ inline const wxString kStatusPictures[5] = {"IDR_STATUS_CONNECTED", "IDR_STATUS_
 // The owner of tabs and sync buttons: records every callback.
 class Owner : public wxFrame {
  public:
-  Owner();
+  explicit Owner(const wxRect& rect = wxRect(0, 0, 900, 700));
   void OnTabClick(void* argument);
   void OnSyncClick(void* argument);
   void OnSyncLayout(void* argument);
@@ -52,6 +52,9 @@ class KitTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Where the frame is made (a frame moved after it is shown may not be there
+  // yet when the X server gets the next pointer event).
+  virtual wxRect FrameRect() const { return wxRect(0, 0, 900, 700); }
   Owner* owner = nullptr;
 };
 

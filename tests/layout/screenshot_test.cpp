@@ -127,7 +127,7 @@ TEST(Screenshot, MainWindowArrangement) {
 // Every panel in each of its states on one sheet.
 TEST(Screenshot, EveryPanelInEachState) {
   auto* frame = new Owner;
-  frame->SetClientSize(1270, 860);
+  frame->SetClientSize(1270, 560);  // clear of the real-input corner
   frame->SetBackgroundColour(wxColour(250, 250, 250));
   auto* root = new wxBoxSizer(wxVERTICAL);
 
