@@ -46,6 +46,11 @@ void layout_ScolledPanel::ScrollToTop() {
   ShowPosition();
 }
 
+void layout_ScolledPanel::DoScroll(int x, int y) {
+  wxScrolled<wxPanel>::DoScroll(x, y);
+  if (y >= 0) m_yPos = std::clamp(y, 0, MaxPosition());
+}
+
 int layout_ScolledPanel::BackStep(int position) const {
   if (!m_stepTable || position < 0 || position >= m_stepTable->count()) return 1;
   return std::max(m_stepTable->pairs[static_cast<size_t>(position)].back, 0);

@@ -39,6 +39,13 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // when the recorder goes).
   void ScrollToTop();
 
+ protected:
+  // Any scroll, also one a page makes itself, moves the panel's own count
+  // with it, so that the next wheel or bar movement starts where the view is.
+  void DoScroll(int x, int y) override;
+
+ public:
+
   // The highest position the handlers move to: the count, never below 0.
   int MaxPosition() const { return m_count > 0 ? m_count : 0; }
 

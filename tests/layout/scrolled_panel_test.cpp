@@ -223,6 +223,18 @@ TEST_F(ScrollTest, ScrollToTopResetsThePosition) {
   ExpectAt(*panel, 1);
 }
 
+// The same when the page scrolls the window itself.
+TEST_F(ScrollTest, PageScrollingTheWindowMovesTheCount) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  Bar(*panel, 5);
+  panel->Scroll(0, 0);
+  ExpectAt(*panel, 0);
+  Wheel(*panel, -120);
+  ExpectAt(*panel, 1);
+  panel->Scroll(-1, 3);
+  ExpectAt(*panel, 3);
+}
+
 TEST_F(ScrollTest, ContentMovesByTheUnit) {
   layout_ScolledPanel* panel = Make(128, 896);
   auto* child = new wxPanel(panel, wxID_ANY, wxPoint(0, 300), wxSize(20, 20));
