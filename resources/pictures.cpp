@@ -4,6 +4,7 @@
 
 #include <wx/bmpbndl.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "resources/embedded_pictures.h"
@@ -30,10 +31,21 @@ wxBitmap Render(const PictureInfo& info, wxSize size) {
   const char* svg = PictureSvg(info);
   if (svg == nullptr || size.x <= 0 || size.y <= 0) return wxBitmap();
   wxLogNull quiet;  // a broken picture is an empty bitmap, not a log box
+  // The bundle's default size is the size asked for: a bundle hands out other
+  // sizes with a scale factor, and a DC then draws them at the default size.
+  // The SVG rasterizer keeps the aspect ratio, so a stretched piece is drawn
+  // at its own size and stretched as an image.
+  const bool sameShape = static_cast<long>(size.x) * info.height ==
+                         static_cast<long>(size.y) * info.width;
+  const wxSize drawn = sameShape ? size : wxSize(info.width, info.height);
   // The const overload copies the text: nanosvg parses in place.
-  const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(svg, wxSize(info.width, info.height));
+  const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(svg, drawn);
   if (!bundle.IsOk()) return wxBitmap();
-  return bundle.GetBitmap(size);
+  wxBitmap bitmap = bundle.GetBitmap(drawn);
+  if (!bitmap.IsOk() || sameShape) return bitmap;
+  wxImage image = bitmap.ConvertToImage();
+  image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+  return wxBitmap(image);
 }
 
 }  // namespace

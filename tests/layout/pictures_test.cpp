@@ -101,10 +101,28 @@ TEST(Pictures, StatePicturesDiffer) {
   }
 }
 
-TEST(Pictures, OtherSizeRendersScaled) {
+// Other sizes come at scale 1 (a DC draws a bitmap at its logical size) and
+// show the whole picture, stretched where the shape differs.
+TEST(Pictures, OtherSizesShowTheWholePicture) {
+  for (const int side : {16, 32, 48}) {
+    SCOPED_TRACE(side);
+    const wxBitmap icon = LoadPicture("IDR_MAINFRAME", wxSize(side, side));
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetScaleFactor(), 1.0);
+    EXPECT_EQ(icon.GetLogicalSize(), wxSize(side, side));
+    const wxImage image = icon.ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_LT(image.GetAlpha(0, 0), 10);                   // rounded corner
+    EXPECT_GT(image.GetAlpha(side / 2, side / 2), 245);     // the lens
+    EXPECT_LT(image.GetAlpha(side - 1, side - 1), 10);     // the opposite corner
+  }
   const wxBitmap border = LoadPicture("IDR_PAGE_BORDER_LEFT", wxSize(15, 586));
   ASSERT_TRUE(border.IsOk());
+  EXPECT_EQ(border.GetScaleFactor(), 1.0);
   EXPECT_EQ(border.GetSize(), wxSize(15, 586));
+  const wxImage strip = border.ConvertToImage();
+  EXPECT_EQ(strip.GetRed(7, 585), strip.GetRed(7, 0));
+  EXPECT_EQ(strip.GetGreen(7, 585), strip.GetGreen(7, 0));
   EXPECT_FALSE(LoadPicture("IDR_PAGE_BORDER_LEFT", wxSize(0, 10)).IsOk());
 }
 
