@@ -68,7 +68,7 @@ bool WriteAll(int fd, const std::string& data) {
 std::string DefaultOptionStorePath() {
   std::filesystem::path base;
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // XDG base directory rules ignore a relative XDG_CONFIG_HOME.
   if (config && config[0] == '/') {
     base = config;
   } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
