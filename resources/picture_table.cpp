@@ -39,6 +39,10 @@ const PictureInfo kPictures[] = {
     {"IDR_PAGE_BORDER_BOTTOM", "page_border_bottom.svg", 15, 15},
     {"IDR_PAGE_BORDER_BOTTOM_RIGHT", "page_border_bottom_right.svg", 15, 15},
     {"IDR_PAGE_BORDER_TOP", "page_border_top.svg", 200, 38},
+
+    // The pages' and the schedule editor's pictures, one table each.
+#include "resources/picture_table_pages.inc"
+#include "resources/picture_table_schedule.inc"
 };
 
 }  // namespace
