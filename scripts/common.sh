@@ -6,9 +6,10 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and running Kemrith needs.
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev gettext
             fonts-dejavu-core)
-# What the tests need on top: GoogleTest, a display, the fuzzers' compiler.
+# What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
+# the desktop entry's validator.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick)
+           imagemagick desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,93 @@
+# Installs the build into scratch folders the ways users and packagers do, and
+# checks that a desktop finds the tool there: the files, and a desktop entry
+# whose program exists and whose working directory holds the catalogs.
+# In: BUILD_DIR, ROOT, BINDIR, DATADIR, UDEV_RULES_DIR, EXE_NAME.
+set(languages zh_CN zh_TW fr_FR de_DE)
+set(failures 0)
+macro(fail case what)
+  message(SEND_ERROR "${case}: ${what}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+file(REMOVE_RECURSE "${ROOT}")
+# case | DESTDIR (or -) | prefix | what the entry's Exec must say
+set(cases
+  "plain prefix|-|${ROOT}/plain|${ROOT}/plain/${BINDIR}/${EXE_NAME}"
+  "staged for a package|${ROOT}/staged|/usr|/usr/${BINDIR}/${EXE_NAME}"
+  "prefix with a blank|-|${ROOT}/with blank|\"${ROOT}/with blank/${BINDIR}/${EXE_NAME}\"")
+foreach(row IN LISTS cases)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 case)
+  list(GET row 1 destdir)
+  list(GET row 2 prefix)
+  list(GET row 3 want_exec)
+  if(destdir STREQUAL "-")
+    set(env --unset=DESTDIR)
+    set(destdir "")
+  else()
+    set(env DESTDIR=${destdir})
+  endif()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env ${env} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    fail("${case}" "cmake --install failed:\n${out}")
+    continue()
+  endif()
+  set(top "${destdir}${prefix}")
+  if(IS_ABSOLUTE "${UDEV_RULES_DIR}")
+    set(rules "${destdir}${UDEV_RULES_DIR}")
+  else()
+    set(rules "${top}/${UDEV_RULES_DIR}")
+  endif()
+  set(want
+    "${top}/${BINDIR}/${EXE_NAME}"
+    "${top}/${BINDIR}/kemrith-setup"
+    "${rules}/70-kemrith.rules"
+    "${top}/${DATADIR}/icons/hicolor/scalable/apps/kemrith.svg")
+  foreach(code IN LISTS languages)
+    list(APPEND want "${top}/${DATADIR}/kemrith/lang/${code}/${code}.mo")
+  endforeach()
+  foreach(f IN LISTS want)
+    if(NOT EXISTS "${f}")
+      fail("${case}" "not installed: ${f}")
+    endif()
+  endforeach()
+
+  set(entry "${top}/${DATADIR}/applications/kemrith.desktop")
+  if(NOT EXISTS "${entry}")
+    fail("${case}" "no desktop entry at ${entry}")
+    continue()
+  endif()
+  file(STRINGS "${entry}" lines)
+  foreach(key Exec Path Icon StartupWMClass)
+    set(${key} "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^${key}=(.*)$")
+        set(${key} "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT Exec STREQUAL want_exec)
+    fail("${case}" "Exec is '${Exec}', not '${want_exec}'")
+  endif()
+  if(NOT EXISTS "${destdir}${prefix}/${BINDIR}/${EXE_NAME}")
+    fail("${case}" "the entry's program is not installed")
+  endif()
+  foreach(code IN LISTS languages)
+    if(NOT EXISTS "${destdir}${Path}/lang/${code}/${code}.mo")
+      fail("${case}" "the entry's working directory '${Path}' has no lang/${code}/${code}.mo")
+    endif()
+  endforeach()
+  if(NOT StartupWMClass STREQUAL EXE_NAME)
+    fail("${case}" "StartupWMClass is '${StartupWMClass}', not the executable's name ${EXE_NAME}")
+  endif()
+  if(NOT EXISTS "${top}/${DATADIR}/icons/hicolor/scalable/apps/${Icon}.svg")
+    fail("${case}" "the entry's icon '${Icon}' is not in the hicolor theme")
+  endif()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} install check(s) failed")
+endif()
+message(STATUS "Installs checked: plain prefix, staged for a package, prefix with a blank")

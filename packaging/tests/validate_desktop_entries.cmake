@@ -1,0 +1,20 @@
+# Every desktop entry that the install test made passes desktop-file-validate,
+# hints included. In: VALIDATE (the program), ROOT (the install test's root).
+file(GLOB_RECURSE entries "${ROOT}/*.desktop")
+list(LENGTH entries count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "No desktop entry under ${ROOT}: the install test made none")
+endif()
+set(failed 0)
+foreach(entry IN LISTS entries)
+  execute_process(COMMAND ${VALIDATE} "${entry}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+    message(SEND_ERROR "${entry}: ${rc}\n${out}")
+    set(failed 1)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "Desktop entries that do not validate (desktop-file-utils needed)")
+endif()
+message(STATUS "${count} desktop entries valid")
