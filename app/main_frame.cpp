@@ -1,0 +1,266 @@
+// The main window's construction and layout.
+
+#include "app/main_frame.h"
+
+#include <functional>
+
+#include <wx/dateevt.h>
+#include <wx/hyperlink.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/timer.h>
+#include <wx/translation.h>
+
+#include "app/frame_modules.h"
+#include "app/page_registry.h"
+#include "app/web_address.h"
+#include "layout/banner.h"
+#include "layout/img.h"
+#include "layout/page.h"
+#include "layout/scrolled_panel.h"
+#include "layout/status.h"
+#include "layout/tab.h"
+#include "pages/control_ids.h"
+#include "platform/desktop/device_watcher.h"
+#include "platform/storage/linux_storage.h"
+#include "recorder/user_notice.h"
+#include "resources/pictures.h"
+#include "shared/colours.h"
+#include "shared/message_boxes.h"
+#include "shared/model_table.h"
+
+namespace {
+
+// The bridge's message boxes are the window's standard boxes.
+class MessageBoxNotice : public UserNotice {
+ public:
+  explicit MessageBoxNotice(MessageBoxSet& boxes) : m_boxes(boxes) {}
+  void ShowMessageBox(int id) override { m_boxes.Show(id); }
+
+ private:
+  MessageBoxSet& m_boxes;
+};
+
+// A catalog may give a language pictures of its own: the name is translated
+// before it is looked up (border pieces and the icon are not).
+wxBitmap TranslatedPicture(const char* name) { return LoadPicture(wxGetTranslation(name)); }
+
+wxBitmap ScaledPicture(const char* name, wxSize size) {
+  const wxBitmap bitmap = LoadPicture(name);
+  if (!bitmap.IsOk()) return bitmap;
+  wxImage image = bitmap.ConvertToImage();
+  image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+  return wxBitmap(image);
+}
+
+wxStaticBitmap* BorderPiece(wxWindow* parent, const wxBitmap& bitmap) {
+  return new wxStaticBitmap(parent, wxID_ANY, bitmap, wxDefaultPosition, wxDefaultSize, 0,
+                            "staticBitmap");
+}
+
+wxBoxSizer* MakeSizer(int orientation, wxSize minimum = wxDefaultSize) {
+  auto* sizer = new wxBoxSizer(orientation);
+  if (minimum != wxDefaultSize) sizer->SetMinSize(minimum);
+  return sizer;
+}
+
+// Which of the language rows applies: the locale's name against the
+// translations of the three codes, in this order.
+enum class LanguageRow { kEnglish, kGerman, kFrench, kOther };
+
+LanguageRow RowOf(const wxLocale* locale) {
+  const wxString name = locale != nullptr ? locale->GetCanonicalName() : wxString();
+  if (name == _("en_US")) return LanguageRow::kEnglish;
+  if (name == _("de_DE")) return LanguageRow::kGerman;
+  if (name == _("fr_FR")) return LanguageRow::kFrench;
+  return LanguageRow::kOther;
+}
+
+bool IsSmallType(LanguageRow row) { return row == LanguageRow::kGerman || row == LanguageRow::kFrench; }
+
+// Where the machine's drives are, a newly plugged disk is looked at once the
+// desktop has mounted it (or the watcher's wait is over).
+bool DiskIsMounted(platform::Storage& storage, const std::string& disk) {
+  auto* linux = dynamic_cast<platform::LinuxStorage*>(&storage);
+  if (linux == nullptr) return true;
+  linux->Refresh();
+  const char letter = linux->LetterOf(disk);
+  return letter != 0 && !linux->RootPath(letter).empty();
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(wxMainFrame, wxFrame)
+  EVT_ERASE_BACKGROUND(wxMainFrame::OnEraseBackground)
+  EVT_RADIOBUTTON(ID_TIME_MODE_RADIO, wxMainFrame::OnControlChanged)
+  EVT_DATE_CHANGED(ID_DATE_PICKER, wxMainFrame::OnDateChanged)
+  EVT_RADIOBUTTON(ID_OPTION_RADIO, wxMainFrame::OnControlChanged)
+  EVT_COMBOBOX(ID_LANGUAGE_COMBO, wxMainFrame::OnControlChanged)
+  EVT_COMBOBOX(ID_SETTINGS_MODE_COMBO, wxMainFrame::OnControlChanged)
+  EVT_TIMER(ID_CLOCK_TIMER, wxMainFrame::OnClockTimer)
+  EVT_HYPERLINK(ID_SCHEDULE_LINK, wxMainFrame::OnScheduleLink)
+  EVT_THREAD(wxID_ANY, wxMainFrame::OnNotificationQueued)
+wxEND_EVENT_TABLE()
+
+wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* locale,
+                         int settingsMode, const MainFrameOptions& options)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN,
+              "frame"),
+      m_locale(locale),
+      m_settingsMode(settingsMode == SETTINGS_MODE_CUSTOM ? SETTINGS_MODE_CUSTOM
+                                                          : SETTINGS_MODE_EXPRESS) {
+  m_storage = options.storage != nullptr ? options.storage : &platform::SystemStorage();
+  SetIcons(LoadIconBundle("IDR_MAINFRAME"));
+  SetSizeHints(wxDefaultSize, wxDefaultSize);
+
+  m_messageBoxes = new MessageBoxSet(m_locale, this);
+  m_notice = std::make_unique<MessageBoxNotice>(*m_messageBoxes);
+  m_bridge = new FrameBridge(m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this),
+                                   *m_notice, *m_storage);
+  m_dvr = new FrameDevices(*m_storage);
+
+  BuildLayout();
+  BuildPages(options.registry != nullptr ? *options.registry : ProgramPageRegistry());
+
+  Layout();
+  Centre(wxBOTH);
+
+  m_timer = new wxTimer(this, ID_CLOCK_TIMER);
+  m_timer->Start(1000);
+
+  // All links exist before either worker runs: the observer sets have no lock.
+  m_bridge->Attach(m_dvr);
+  m_dvr->Attach(m_bridge);
+  m_dvr->Attach(m_dvr);
+  m_bridge->Start();
+  m_dvr->Start();
+  m_dvr->ScanDrives();
+
+  platform::Storage& storage = *m_storage;
+  m_watcher = std::make_unique<DeviceWatcher>(
+      [this](int kind) { OnDeviceChange(kind); },
+      [&storage](const std::string& disk) { return DiskIsMounted(storage, disk); });
+  if (options.watchDevices) m_watcher->Start();
+}
+
+void wxMainFrame::BuildLayout() {
+  // The sizer tree first, all nested; the windows go in as they are made.
+  auto* root = MakeSizer(wxVERTICAL);
+  auto* bannerRow = MakeSizer(wxVERTICAL, wxSize(660, 120));
+  auto* bodyRow = MakeSizer(wxHORIZONTAL);
+  auto* tabColumn = MakeSizer(wxVERTICAL, wxSize(120, 586));
+  auto* pageColumn = MakeSizer(wxVERTICAL, wxSize(540, 586));
+  m_syncSizer = MakeSizer(wxHORIZONTAL, wxSize(540, 15));
+  auto* pageRow = MakeSizer(wxHORIZONTAL, wxSize(540, 586));
+  auto* leftColumn = MakeSizer(wxVERTICAL, wxSize(15, 586));
+  m_pageSizer = MakeSizer(wxVERTICAL, wxSize(510, 586));
+  auto* rightColumn = MakeSizer(wxVERTICAL, wxSize(15, 586));
+  auto* bottomRow = MakeSizer(wxHORIZONTAL, wxSize(540, 15));
+  root->Add(bannerRow, 0, wxEXPAND, 0);
+  root->Add(bodyRow, 1, wxEXPAND, 0);
+  bodyRow->Add(tabColumn, 0, wxEXPAND, 5);
+  bodyRow->Add(pageColumn, 1, wxEXPAND, 5);
+  pageColumn->Add(m_syncSizer, 0, wxEXPAND, 5);
+  pageColumn->Add(pageRow, 1, wxEXPAND, 5);
+  pageColumn->Add(bottomRow, 0, wxEXPAND, 5);
+  pageRow->Add(leftColumn, 0, wxEXPAND, 5);
+  pageRow->Add(m_pageSizer, 1, wxEXPAND, 5);
+  pageRow->Add(rightColumn, 0, wxEXPAND, 5);
+  SetSizer(root);
+
+  const wxString bannerLabels[3] = {_("Version "), _("Model "), _("Firmware Version ")};
+  const wxString address = wxGetTranslation(MakerWebAddress());
+  m_banner = new layout_Banner(this, bannerLabels, TranslatedPicture("IDR_BANNER"), _("1.0.16"),
+                               address, kBannerTextColour, wxSize(660, 120), wxPoint(32, 70),
+                               wxPoint(32, 85), wxPoint(232, 70));
+  m_banner->SetToolTip(
+      wxGetTranslation("Visit the Tolvi homepage (" + WebHost(MakerWebAddress()) + ")"));
+  bannerRow->Add(m_banner, 0, wxEXPAND, 0);
+
+  const LanguageRow statusRow = RowOf(m_locale);
+  const wxString statusTexts[kPageStateCount] = {_("DVR Connected"), _("DVR Disconnected"),
+                                                 _("No SD Card Detected"), wxString(), wxString()};
+  const wxString statusPictures[kPageStateCount] = {
+      wxGetTranslation("IDR_STATUS_CONNECTED"), wxGetTranslation("IDR_STATUS_DISCONNECTED"),
+      wxGetTranslation("IDR_STATUS_WARNING"), wxGetTranslation("IDR_STATUS_TICK"),
+      wxGetTranslation("IDR_STATUS_WARNING")};
+  m_status = new layout_Status(this, statusTexts, statusPictures, wxSize(250, 38),
+                               IsSmallType(statusRow) ? wxPoint(44, 11) : wxPoint(44, 10),
+                               *wxBLACK, IsSmallType(statusRow) ? 9 : 11);
+
+  const LanguageRow syncRow = RowOf(m_locale);
+  m_syncButton = new layout_SyncButton(
+      this, TranslatedPicture("IDR_SYNC_OUT"), TranslatedPicture("IDR_SYNC_OVER"),
+      TranslatedPicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),
+      static_cast<SyncClickCallback>(&wxMainFrame::OnSyncClicked),
+      static_cast<SyncLayoutCallback>(&wxMainFrame::OnSyncLayout), IsSmallType(syncRow) ? 9 : 11);
+
+  const wxBitmap top = LoadPicture("IDR_PAGE_BORDER_TOP");
+  m_syncSizer->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_LEFT", wxSize(15, 38))), 0, 0,
+                   0);
+  m_syncSizer->Add(new layout_Img(this, top, wxSize(15, 38)), 0, 0, 0);
+  m_syncSizer->Add(m_status, 0, 0, 0);
+  m_syncSizer->Add(new layout_Img(this, top, wxDefaultSize), 1, wxEXPAND, 0);
+  // wxALIGN_RIGHT has no effect in a horizontal row, and wx asserts on it.
+  m_syncSizer->Add(m_syncButton, 0, 0, 0);
+  m_syncSizer->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_RIGHT", wxSize(15, 38))), 0,
+                   0, 0);
+  leftColumn->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_LEFT", wxSize(15, 586))), 0,
+                  wxEXPAND, 0);
+  rightColumn->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_RIGHT", wxSize(15, 586))), 0,
+                   wxEXPAND, 0);
+  bottomRow->Add(BorderPiece(this, LoadPicture("IDR_PAGE_BORDER_BOTTOM_LEFT")), 0, 0, 0);
+  bottomRow->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_BOTTOM", wxSize(660, 15))), 1,
+                 wxEXPAND, 0);
+  bottomRow->Add(BorderPiece(this, LoadPicture("IDR_PAGE_BORDER_BOTTOM_RIGHT")), 0, 0, 0);
+
+  struct TabMaking {
+    int index;
+    const char* pictures[3];
+    const char* label;
+    int pageId;
+  };
+  const int settingsPage = TheModelTable().Lookup(m_dvrInfo.modelId).PageForMode(m_settingsMode);
+  const TabMaking tabs[TAB_COUNT] = {
+      {TAB_TIME, {"IDR_TAB_TIME_OUT", "IDR_TAB_TIME_OVER", "IDR_TAB_TIME_DOWN"},
+       wxTRANSLATE("Date Time"), PAGE_ID_TIME},
+      {TAB_SETTINGS, {"IDR_TAB_SETTINGS_OUT", "IDR_TAB_SETTINGS_OVER", "IDR_TAB_SETTINGS_DOWN"},
+       wxTRANSLATE("Settings"), settingsPage},
+      {TAB_OPTION, {"IDR_TAB_OPTION_OUT", "IDR_TAB_OPTION_OVER", "IDR_TAB_OPTION_DOWN"},
+       wxTRANSLATE("Option"), PAGE_ID_OPTION},
+  };
+  for (const TabMaking& tab : tabs) {
+    m_tabs[tab.index] = new layout_Tab(
+        this, TranslatedPicture(tab.pictures[0]), TranslatedPicture(tab.pictures[1]),
+        TranslatedPicture(tab.pictures[2]), wxSize(120, 120), tab.pageId,
+        wxGetTranslation(tab.label), wxPoint(57, 92), *wxBLACK,
+        static_cast<TabClickCallback>(&wxMainFrame::OnTabClicked));
+  }
+
+  auto filler = [this](wxSize fillerSize) {
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, fillerSize, wxBORDER_NONE,
+                              "panel");
+    panel->SetBackgroundColour(kContainerBackground);
+    return panel;
+  };
+  tabColumn->Add(filler(wxSize(120, 15)), 1, wxEXPAND, 5);
+  tabColumn->Add(m_tabs[TAB_TIME], 1, wxEXPAND, 5);
+  tabColumn->Add(m_tabs[TAB_SETTINGS], 1, wxEXPAND, 5);
+  tabColumn->Add(m_tabs[TAB_OPTION], 1, wxEXPAND, 5);
+  tabColumn->Add(filler(wxSize(120, 80)), 1, wxEXPAND, 5);
+}
+
+void wxMainFrame::BuildPages(const PageRegistry& registry) {
+  PageFactory factory(m_locale, m_settingsMode, this, m_tabs, m_status, m_syncButton, m_bridge,
+                      m_messageBoxes, registry);
+  for (int id = 0; id < PAGE_COUNT; ++id) m_pages[id] = factory.CreatePage(static_cast<PageId>(id));
+
+  m_currentPage = PAGE_ID_TIME;
+  if (layout_Page* page = m_pages[m_currentPage]) m_pageSizer->Add(page->m_content, 1, wxEXPAND, 5);
+  layout_Tab* tab = m_tabs[TAB_TIME];
+  tab->m_locked = true;
+  tab->m_state = BUTTON_STATE_DOWN;
+}

@@ -1,0 +1,170 @@
+// The main window's behaviour: page switching, the tab and sync callbacks,
+// the page controls' events, the clock, showing and the shutdown.
+
+#include <wx/dateevt.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include "app/frame_modules.h"
+#include "app/main_frame.h"
+#include "app/page_classes.h"
+#include "layout/page.h"
+#include "layout/scrolled_panel.h"
+#include "layout/tab.h"
+#include "platform/desktop/device_watcher.h"
+#include "recorder/user_notice.h"
+#include "shared/message_boxes.h"
+#include "shared/model_table.h"
+
+wxMainFrame::~wxMainFrame() {
+  Show(false);
+  m_timer->Stop();
+  delete m_timer;
+  m_timer = nullptr;
+  m_watcher.reset();  // no more device events
+
+  // The workers end before anything they report to goes; a module whose
+  // worker did not end in time may still be inside a command and is leaked.
+  const bool dvrStopped = m_dvr->Stop();
+  const bool bridgeStopped = m_bridge->Stop();
+  if (dvrStopped && bridgeStopped) {
+    m_dvr->Detach(m_dvr);
+    m_dvr->Detach(m_bridge);
+    m_bridge->Detach(m_dvr);
+    delete static_cast<FrameDevices*>(m_dvr);
+    delete static_cast<FrameBridge*>(m_bridge);
+  }
+  m_dvr = nullptr;
+  m_bridge = nullptr;
+
+  for (layout_Page*& page : m_pages) {
+    delete page;
+    page = nullptr;
+  }
+  // The schedule editor is ended and deleted here once it exists.
+  delete m_messageBoxes;
+  m_messageBoxes = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
+    m_dvrInfo.FreeSchedule();
+  }
+  delete m_locale;
+  m_locale = nullptr;
+}
+
+layout_Tab* wxMainFrame::TabOf(int pageId) const {
+  const layout_Page* page = m_pages[pageId];
+  if (page == nullptr) return nullptr;
+  for (layout_Tab* tab : m_tabs) {
+    if (page->m_tab == tab) return tab;
+  }
+  return nullptr;
+}
+
+void wxMainFrame::PointSettingsTab(int modelId) {
+  m_tabs[TAB_SETTINGS]->m_pageId = TheModelTable().Lookup(modelId).PageForMode(m_settingsMode);
+}
+
+bool wxMainFrame::Show(bool show) {
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    if (m_pages[id] == nullptr) continue;
+    if (id == m_currentPage) {
+      m_pages[id]->Show();
+    } else {
+      m_pages[id]->Hide();
+    }
+  }
+  if (layout_Tab* tab = TabOf(m_currentPage)) {
+    tab->m_locked = true;
+    tab->m_state = BUTTON_STATE_DOWN;
+  }
+  m_pageSizer->Layout();
+  m_syncSizer->Layout();
+  m_focusPending = show;
+  return wxFrame::Show(show);
+}
+
+void wxMainFrame::ShowPage(PageId id) {
+  if (TabOf(id) == m_tabs[TAB_SETTINGS]) id = static_cast<PageId>(m_tabs[TAB_SETTINGS]->m_pageId);
+  layout_Page* next = m_pages[id];
+  if (next == nullptr) return;
+  layout_Page* current = m_pages[m_currentPage];
+  if (current != nullptr) current->Hide();
+  if (current == nullptr || !m_pageSizer->Replace(current->m_content, next->m_content)) {
+    if (current != next) m_pageSizer->Add(next->m_content, 1, wxEXPAND, 5);
+  }
+  m_currentPage = id;
+  next->Show();
+  m_pageSizer->Layout();
+  m_syncSizer->Layout();
+  m_focusPending = true;
+  Refresh(true);
+}
+
+void wxMainFrame::OnTabClicked(void* pageId) {
+  const int p = *static_cast<const int*>(pageId);
+  if (p == m_currentPage || p < 0 || p >= PAGE_COUNT || m_pages[p] == nullptr) return;
+  if (layout_Tab* tab = TabOf(m_currentPage)) {
+    tab->m_locked = false;
+    tab->m_state = BUTTON_STATE_OUT;
+    tab->Refresh();
+  }
+  if (layout_Tab* tab = TabOf(p)) {
+    tab->m_locked = true;
+    tab->m_state = BUTTON_STATE_DOWN;
+  }
+  m_pages[p]->SetState(m_pages[p]->m_state);
+  ShowPage(static_cast<PageId>(p));
+}
+
+void wxMainFrame::OnSyncClicked(void*) {
+  layout_Page* page = m_pages[m_currentPage];
+  if (page == nullptr) return;
+  page->Apply();
+  if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
+  int modelId;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
+    modelId = m_dvrInfo.modelId;
+  }
+  PointSettingsTab(modelId);
+  // The option page takes it only when the store really was written.
+  page->SetState(PAGE_STATE_SYNCED);
+}
+
+void wxMainFrame::OnSyncLayout(void*) { m_syncSizer->Layout(); }
+
+void wxMainFrame::OnControlChanged(wxCommandEvent&) {
+  layout_Page* page = m_pages[m_currentPage];
+  if (page == nullptr) return;
+  page->UpdateDependents();
+  if (TabOf(m_currentPage) != m_tabs[TAB_TIME]) page->SetState(PAGE_STATE_CHANGED);
+}
+
+void wxMainFrame::OnDateChanged(wxDateEvent&) {
+  if (layout_Page* page = m_pages[m_currentPage]) page->SetState(PAGE_STATE_CHANGED);
+}
+
+void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME]); }
+
+void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
+  // The schedule editor opens here once it exists; until then the link does
+  // nothing (and, the event ending here, opens no address either).
+}
+
+void wxMainFrame::OnEraseBackground(wxEraseEvent&) {
+  // GTK erases the frame many times per mouse movement: the focus moves once
+  // per page switch, not at every erase.
+  if (!m_focusPending) return;
+  m_focusPending = false;
+  if (layout_Page* page = m_pages[m_currentPage]) page->SetFocus();
+}
+
+void wxMainFrame::OnDeviceChange(int kind) {
+  if (kind == DBT_DEVICEARRIVAL) {
+    m_dvr->ScanDrives();
+  } else if (kind == DBT_DEVICEREMOVECOMPLETE) {
+    m_dvr->RecheckDrives();
+  }
+}

@@ -1,0 +1,118 @@
+// The bridge's notifications: copied on its worker, handled on the GUI thread
+// one at a time and in order.
+
+#include <wx/event.h>
+
+#include "app/main_frame.h"
+#include "app/page_classes.h"
+#include "layout/banner.h"
+#include "layout/page.h"
+#include "layout/tab.h"
+#include "recorder/module.h"
+#include "shared/message_boxes.h"
+#include "shared/model_table.h"
+
+namespace {
+// The window id of the queued notification events.
+constexpr int kNotificationEventId = 1100;
+}  // namespace
+
+void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
+  if (id != MSG_DISCONNECTED && id != MSG_NO_SD_CARD && id != MSG_DATA_READY) return;
+  DeviceNotification note;
+  note.id = id;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
+    note.modelId = m_dvrInfo.modelId;
+    // A copy of its own characters: the copy crosses threads.
+    note.firmwareText = wxString(m_dvrInfo.firmwareText.wc_str());
+    note.clock = m_dvrInfo.clock;
+    note.utcOffset = m_dvrInfo.utcOffset;
+    note.dstFlag = m_dvrInfo.dstFlag;
+    note.settings = m_dvrInfo.settings;
+    note.writeFailed = m_dvrInfo.writeFailed;
+  }
+  auto* event = new wxThreadEvent(wxEVT_THREAD, kNotificationEventId);
+  event->SetPayload(note);
+  wxQueueEvent(this, event);
+}
+
+void wxMainFrame::OnNotificationQueued(wxThreadEvent& event) {
+  if (event.GetId() != kNotificationEventId) return;
+  m_backlog.push_back(event.GetPayload<DeviceNotification>());
+  // Called again from inside the modal box of an earlier notification: the
+  // outer call works the backlog off once the box is closed.
+  if (m_handlingNotification) return;
+  m_handlingNotification = true;
+  while (!m_backlog.empty()) {
+    const DeviceNotification note = m_backlog.front();
+    m_backlog.pop_front();
+    HandleNotification(note);
+    ++m_handledNotifications;
+  }
+  m_handlingNotification = false;
+}
+
+void wxMainFrame::HandleNotification(const DeviceNotification& note) {
+  switch (note.id) {
+    case MSG_DISCONNECTED:
+      HandleGone(note);
+      break;
+    case MSG_NO_SD_CARD:
+      if (layout_Page* page = m_pages[m_currentPage]) page->SetState(PAGE_STATE_NO_SD_CARD);
+      m_messageBoxes->Show(MSGBOX_NO_SD_CARD);
+      HandleGone(note);
+      break;
+    case MSG_DATA_READY:
+      HandleDataReady(note);
+      break;
+    default:
+      break;
+  }
+}
+
+void wxMainFrame::HandleGone(const DeviceNotification& note) {
+  m_banner->m_modelText.clear();
+  m_banner->m_firmwareText.clear();
+  m_banner->Refresh();
+  // An open schedule editor (and its task editor and warning) is ended here,
+  // innermost first and as if cancelled, once the editor exists.
+  PointSettingsTab(note.modelId);
+  for (layout_Page* page : m_pages) {
+    if (page != nullptr) page->SetState(PAGE_STATE_DISCONNECTED);
+  }
+  ShowPage(static_cast<PageId>(m_currentPage));
+}
+
+void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
+  const ModelInfo& model = TheModelTable().Lookup(note.modelId);
+  m_banner->m_modelText = model.displayName;
+  m_banner->m_firmwareText = note.firmwareText;
+  m_banner->Refresh();
+
+  LoadRecord(m_pages[model.settingsPageId], note.settings);
+  LoadRecord(m_pages[model.profilesPageId], note.settings);
+  ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
+  PointSettingsTab(note.modelId);
+
+  layout_Page* current = m_pages[m_currentPage];
+  if (current != nullptr &&
+      (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED)) {
+    if (note.writeFailed) {
+      // The recorder did not take the write: what it holds is shown, but not
+      // as saved.
+      current->SetState(PAGE_STATE_CHANGED);
+    } else if (TabOf(m_currentPage) == m_tabs[TAB_SETTINGS]) {
+      for (int id : {model.settingsPageId, model.profilesPageId}) {
+        if (m_pages[id] != nullptr) m_pages[id]->SetState(PAGE_STATE_SYNCED);
+      }
+    } else {
+      current->SetState(PAGE_STATE_SYNCED);
+    }
+  }
+  for (layout_Page* page : m_pages) {
+    if (page != nullptr && page->m_state == PAGE_STATE_DISCONNECTED)
+      page->SetState(PAGE_STATE_CONNECTED);
+  }
+  ShowPage(static_cast<PageId>(m_currentPage));
+}
