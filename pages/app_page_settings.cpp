@@ -1,0 +1,68 @@
+#include "pages/app_page_settings.h"
+
+#include <array>
+
+
+#include "app/page_factory.h"
+#include "layout/scrolled_panel.h"
+#include "layout/tab.h"
+#include "pages/page_controls.h"
+#include "recorder/app_module_bridge.h"
+#include "shared/colours.h"
+
+namespace {
+
+constexpr int kContentWidth = 510;
+constexpr int kVisibleHeight = 384;
+
+layout_ScolledPanel* MakeContent(const PageFactory& factory, PageId id) {
+  return new layout_ScolledPanel(factory.GetPageInfo(id).scrollStep, factory.GetParent(),
+                                 kContentWidth, kVisibleHeight, 0, kVisibleHeight);
+}
+
+bool ContentEnabledIn(int state) {
+  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
+         state == PAGE_STATE_CHANGED;
+}
+
+}  // namespace
+
+app_pageSettings::app_pageSettings(PageFactory& factory, PageId id)
+    : layout_Page(factory.GetStatus(),
+                  std::array<const wxString, 2>{factory.GetPageInfo(id).syncedText,
+                                                factory.GetPageInfo(id).changedText}
+                      .data(),
+                  factory.GetSyncButton(), factory.GetPageInfo(id).syncLabel,
+                  factory.GetTabOf(id), MakeContent(factory, id)),
+      m_locale(factory.GetLocale()),
+      m_bridge(factory.GetBridge()) {
+  m_focusSink = new wxWindow(m_content, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1), 0,
+                             "staticText");
+  m_content->SetBackgroundColour(kPageBackground);
+}
+
+app_pageSettings::~app_pageSettings() { delete m_focusSink.get(); }
+
+void app_pageSettings::SetFocus() {
+  if (ContentEnabledIn(m_state) && m_focusSink) {
+    m_focusSink->SetFocus();
+    return;
+  }
+  layout_Page::SetFocus();
+}
+
+void app_pageSettings::SetState(int state) {
+  if (state == PAGE_STATE_DISCONNECTED && m_content != nullptr) m_content->ScrollToTop();
+  layout_Page::SetState(state);
+}
+
+void app_pageSettings::Apply() {
+  if (m_state == PAGE_STATE_DISCONNECTED || m_bridge == nullptr) return;
+  SettingsRecord record = MakeUnsetSettingsRecord();
+  GatherRecord(record);
+  m_bridge->SyncSettings(record);
+}
+
+int app_pageSettings::GetTitleX() { return ColumnsOf(m_locale).titleX; }
+int app_pageSettings::GetItemsX() { return ColumnsOf(m_locale).itemsX; }
+int app_pageSettings::GetItemGap() { return ColumnsOf(m_locale).itemGap; }

@@ -1,0 +1,79 @@
+#include "pages/page_controls.h"
+
+#include <wx/hyperlink.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/statbmp.h>
+#include <wx/translation.h>
+
+#include "pages/control_ids.h"
+#include "pages/tables/language_tables.h"
+#include "pages/tables/layout_rules.h"
+#include "resources/pictures.h"
+
+PageColumns ColumnsOf(const wxLocale* locale) {
+  const wxString name =
+      locale != nullptr
+          ? locale->GetCanonicalName()
+          : wxString(kLanguageNames[kLanguageCodeRow][kDefaultLanguageIndex]);
+  const SettingsColumns columns = ColumnsForLocale(name.utf8_string(), [](const char* code) {
+    return wxGetTranslation(wxString::FromUTF8(code)).utf8_string();
+  });
+  return {columns.titleX, columns.itemsX, columns.itemGap};
+}
+
+PageWidths SettingsRowWidths(int contentEnd, int visibleHeight) {
+  return ProfileRowWidths(kSettingsContentWidth, contentEnd, visibleHeight);
+}
+
+PageWidths ProfileRowWidths(int baseRowWidth, int contentEnd, int visibleHeight) {
+  const RowWidths widths = ChooseRowWidths(baseRowWidth, contentEnd, visibleHeight);
+  return {widths.row, widths.separator};
+}
+
+wxFont MakeTitleFont() {
+  const int points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize() + 1;
+  return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
+                wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+wxString PageText(const char* text, LabelText kind) {
+  const wxString source = wxString::FromUTF8(text);
+  return kind == LabelText::kVerbatim ? source : wxGetTranslation(source);
+}
+
+wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }
+
+wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, int y, int width) {
+  wxBitmap line;
+  if (picture.IsOk())
+    line = wxBitmap(picture.ConvertToImage().Scale(width, 1, wxIMAGE_QUALITY_NORMAL));
+  return new wxStaticBitmap(parent, wxID_ANY, line, wxPoint(x, y), wxSize(width, 1), 0,
+                            "staticBitmap");
+}
+
+wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
+  // The address stays empty: the main window handles the click, so nothing
+  // is ever opened.
+  auto* link = new wxGenericHyperlinkCtrl(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString,
+                                          wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE,
+                                          "hyperlink");
+  wxFont font = link->GetFont();
+  font.SetPointSize(font.GetPointSize() + 1);
+  link->SetFont(font);
+  const wxSize size = link->GetBestSize();
+  link->SetSize(size.x + 12, size.y);
+  link->SetBackgroundColour(*wxWHITE);
+  link->SetVisited(false);
+  SetScheduleLinkEnabled(*link, false);
+  return link;
+}
+
+void SetScheduleLinkEnabled(wxGenericHyperlinkCtrl& link, bool enabled) {
+  const wxColour& colour = enabled ? *wxBLUE : *wxLIGHT_GREY;
+  link.SetNormalColour(colour);
+  link.SetVisitedColour(colour);
+  link.Enable(enabled);
+  link.Refresh();
+}

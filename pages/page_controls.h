@@ -1,0 +1,57 @@
+#pragma once
+// The pieces every settings and profile page builder shares around its rows:
+// the title font, the separator line, the "Edit..." link and the lookup of
+// the tables' texts.
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include "pages/tables/page_tables.h"
+
+class wxGenericHyperlinkCtrl;
+class wxLocale;
+class wxStaticBitmap;
+class wxWindow;
+
+// The page tables' layout header and the scrolled panel's both name a
+// ScrollStep, so the files that need the panel reach the layout rules
+// through these.
+
+// The option rows' columns by the locale's canonical name (the source
+// language without a locale).
+struct PageColumns {
+  int titleX;
+  int itemsX;
+  int itemGap;
+};
+PageColumns ColumnsOf(const wxLocale* locale);
+
+// Row and separator widths, chosen once when a page starts building.
+struct PageWidths {
+  int row;
+  int separator;
+};
+PageWidths SettingsRowWidths(int contentEnd, int visibleHeight);
+PageWidths ProfileRowWidths(int baseRowWidth, int contentEnd, int visibleHeight);
+
+// Bold, normal style, default family, one point larger than the system's
+// default GUI font: every row title of the settings and profile pages.
+wxFont MakeTitleFont();
+
+// A table text through the translation lookup (kept as it stands for a
+// verbatim label).
+wxString PageText(const char* text, LabelText kind = LabelText::kTranslated);
+
+// The separator picture every row ends with.
+wxBitmap SeparatorPicture();
+
+// A separator: the picture scaled to width x 1 at (x, y).
+wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, int y, int width);
+
+// The "Edit..." link on the content panel: grey and disabled until the page's
+// dependent-controls rule enables it. Its clicks travel up to the main window.
+wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent);
+
+// Blue and enabled, or light grey and disabled.
+void SetScheduleLinkEnabled(wxGenericHyperlinkCtrl& link, bool enabled);

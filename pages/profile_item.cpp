@@ -1,0 +1,57 @@
+#include "pages/profile_item.h"
+
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "pages/control_ids.h"
+#include "pages/page_controls.h"
+#include "pages/tables/layout_rules.h"
+
+namespace {
+
+constexpr int kRadioX = 40;
+constexpr int kDescriptionX = 190;
+
+int Centred(int top, const wxWindow& window) {
+  return top + (kProfileRowHeight - window.GetSize().y) / 2;
+}
+
+}  // namespace
+
+ProfileItem::ProfileItem(const wxString& title, const wxFont& titleFont,
+                         const wxString& description, const wxFont& descriptionFont,
+                         const SettingsRecord* preset)
+    : m_title(title),
+      m_titleFont(titleFont),
+      m_description(description),
+      m_descriptionFont(descriptionFont),
+      m_preset(preset) {}
+
+int ProfileItem::Bottom() const { return m_top + kProfileRowHeight; }
+
+void ProfileItem::Create(wxWindow* parent, int rowWidth, int top, const wxBitmap& separator,
+                         int separatorWidth) {
+  m_top = top;
+  m_radio = new wxRadioButton(parent, ID_OPTION_RADIO, wxEmptyString, wxDefaultPosition,
+                              wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+  m_radio->Move(kRadioX, Centred(top, *m_radio));
+
+  auto* title = new wxStaticText(parent, wxID_ANY, m_title, wxDefaultPosition, wxDefaultSize, 0,
+                                 "staticText");
+  title->SetFont(m_titleFont);
+  title->SetSize(title->GetBestSize());
+  title->Move(kRadioX + m_radio->GetSize().x, Centred(top, *title));
+
+  auto* description = new wxStaticText(parent, wxID_ANY, m_description, wxDefaultPosition,
+                                       wxDefaultSize, 0, "staticText");
+  description->SetFont(m_descriptionFont);
+  description->SetSize(description->GetBestSize());
+  description->Move(kDescriptionX, Centred(top, *description));
+
+  if (m_link != nullptr)
+    m_link->Move(kDescriptionX + description->GetSize().x, Centred(top, *m_link));
+
+  m_separator = MakeSeparator(parent, separator, (rowWidth - separatorWidth) / 2,
+                              top + kProfileRowHeight, separatorWidth);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The page tests' world: a 660 x 586 frame with the main window's shared
+// panels (status panel, sync button, three tabs), the recorder link running
+// for real against the emulated recorder, a message box set, and a page
+// registry the test chooses. Pages are made through the registry as the main
+// window makes them, their content panels where the main window shows them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/intl.h>
+
+#include "app/page_factory.h"
+#include "layout/status.h"
+#include "layout/tab.h"
+#include "pages/tables/page_tables.h"
+#include "recorder/app_module_bridge.h"
+#include "recorder/dvr_info.h"
+#include "recorder/dvr_interface.h"
+#include "recorder/user_notice.h"
+#include "shared/message_boxes.h"
+#include "tests/support/emulated_recorder.h"
+
+namespace page_test {
+
+inline constexpr char kRecorderLetter = 'E';
+inline const wxPoint kContentPosition{135, 170};
+
+// The main window's stand-in: owns the shared panels and records the page
+// controls' command events, which the pages leave to their parent's parent.
+class PageFrame : public wxFrame {
+ public:
+  PageFrame();
+  void OnTabClick(void* argument);
+  void OnSyncClick(void* argument);
+  void OnSyncLayout(void* argument);
+
+  layout_Status* status = nullptr;
+  layout_SyncButton* sync = nullptr;
+  layout_Tab* tabs[TAB_COUNT] = {};
+  int radioEvents = 0;  // ID_OPTION_RADIO
+  int linkEvents = 0;   // ID_SCHEDULE_LINK
+};
+
+// Counts the message boxes the bridge asks for instead of showing them.
+class CountingNotice : public UserNotice {
+ public:
+  void ShowMessageBox(int id) override { shown.push_back(id); }  // GUI thread only
+  std::vector<int> shown;
+};
+
+// The registry of the main window for the 25 model pages; the date/time and
+// option pages have no creator here.
+PageRegistry ModelPageRegistry();
+
+// The tables of the fourteen settings and eleven profile pages, for
+// parameterised tests.
+std::vector<const SettingsPageTable*> SettingsTables();
+std::vector<const ProfilePageTable*> ProfileTables();
+
+// A locale with a canonical name of the test's choice. The system may not
+// have the language generated: the name is kept all the same.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* canonicalName);
+  wxLocale* get() { return &m_locale; }
+
+ private:
+  wxLocale m_locale;
+};
+
+class PageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The registry the factory is built with; ModelPageRegistry() unless a
+  // test says otherwise.
+  virtual PageRegistry Registry() const { return ModelPageRegistry(); }
+
+  // Makes page `id` through the factory; the fixture owns it. Its content
+  // panel stands where the main window shows pages.
+  layout_Page* MakePage(PageId id);
+  template <class Page>
+  Page* Make(PageId id) {
+    return dynamic_cast<Page*>(MakePage(id));
+  }
+  // Deletes a page made by MakePage before the fixture does.
+  void DeletePage(layout_Page* page);
+
+  // Plugs a TM-5073 recorder in and waits until its data are in the DvrInfo.
+  test_support::EmulatedDrive& ConnectRecorder();
+  // The settings block the emulated recorder holds.
+  SettingsRecord RecorderSettings();
+  void SetRecorderSettings(const SettingsRecord& record);
+  // Notifications the bridge has sent so far.
+  std::vector<int32_t> Notifications();
+  size_t CountOf(int32_t id);
+  // Pumps until the bridge has sent `count` notifications of `id`.
+  bool WaitForNotifications(int32_t id, size_t count);
+  // Waits until both workers have nothing left to do.
+  bool Settle();
+
+  PageFrame* frame = nullptr;
+  wxLocale* locale = nullptr;  // what the pages take as the tool's locale
+  int settingsMode = SETTINGS_MODE_CUSTOM;
+  test_support::EmulatedStorage storage;
+  DvrInfo info;
+  CountingNotice notice;
+  std::unique_ptr<app_module_bridge> bridge;
+  std::unique_ptr<dvr_interface> device;
+  std::unique_ptr<MessageBoxSet> boxes;
+  std::unique_ptr<PageFactory> factory;
+  std::vector<std::unique_ptr<layout_Page>> pages;
+
+ private:
+  void StopLink();
+  std::mutex m_lock;
+  std::vector<int32_t> m_notifications;  // under m_lock
+};
+
+}  // namespace page_test
