@@ -1,0 +1,132 @@
+#include "schedule/scheduler_dialog.h"
+
+#include <mutex>
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "layout/button_state.h"
+#include "layout/img.h"
+#include "layout/owner_draw.h"
+#include "recorder/dvr_info.h"
+#include "resources/pictures.h"
+#include "schedule/table.h"
+
+wxBEGIN_EVENT_TABLE(SchedulerDialog, wxDialog)
+  EVT_COMMAND(ID_IMG_BUTTON, kSchedulerOkEventType, SchedulerDialog::OnOk)
+  EVT_COMMAND(ID_IMG_BUTTON, kSchedulerCancelEventType, SchedulerDialog::OnCancel)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kBarHeight = 38;
+
+// The width of a label in the image buttons' font.
+int LabelWidth(wxWindow* parent, const wxFont& font, const wxString& label) {
+  auto* probe = new wxStaticText(parent, wxID_ANY, label);
+  probe->SetFont(font);
+  const int width = probe->GetBestSize().x;
+  delete probe;
+  return width;
+}
+
+layout_ImgButton* MakeButton(wxWindow* strip, int x, int labelWidth, const wxString& label,
+                             const char* out, const char* over, const char* down,
+                             wxEventType type) {
+  // The picture names go through the catalog like the labels do.
+  return new layout_ImgButton(strip, LoadPicture(wxGetTranslation(out)),
+                              LoadPicture(wxGetTranslation(over)),
+                              LoadPicture(wxGetTranslation(down)), wxPoint(x, 0),
+                              wxSize(labelWidth + 40, kBarHeight), label, 40, 10, type);
+}
+
+}  // namespace
+
+SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& caption,
+                                 DvrInfo& dvrInfo)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+      scheduleSlot(dvrInfo) {
+  std::unique_ptr<ScheduleRecord> snapshot;
+  {
+    std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
+    schedule = dvrInfo.schedule.get();
+    openedSerial = dvrInfo.scheduleSerial;
+    if (schedule != nullptr) {
+      openedKind = schedule->kind;
+      snapshot = CopySchedule(*schedule);
+    }
+  }
+  // Without a record there is nothing to write back: an empty week to look
+  // at, and OK ends as cancelled.
+  if (!snapshot) snapshot = MakeEmptySchedule(SCHEDULE_KIND_I);
+
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+
+  wxFont labelFont = layout_draw::GuiFont();
+  labelFont.SetUnderlined(true);
+  labelFont.MakeBold();
+  labelFont.SetPointSize(labelFont.GetPointSize() + 2);
+
+  const wxBitmap border = LoadPicture("IDR_PAGE_BORDER_TOP");
+  auto* strip = new layout_Img(this, border, wxSize(200, kBarHeight));
+  const wxString okLabel = _("OK");
+  const int w1 = LabelWidth(strip, labelFont, okLabel);
+  MakeButton(strip, 0, w1, okLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OUT"),
+             wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OVER"),
+             wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_DOWN"), kSchedulerOkEventType);
+  const wxString cancelLabel = _("Cancel");
+  const int w2 = LabelWidth(strip, labelFont, cancelLabel);
+  MakeButton(strip, w1 + 50, w2, cancelLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OUT"),
+             wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OVER"),
+             wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_DOWN"), kSchedulerCancelEventType);
+
+  for (const int width : {200, 200, 180})
+    bar->Add(new layout_Img(this, border, wxSize(width, kBarHeight)), 0, 0, 0);
+  bar->Add(strip, 0, 0, 0);
+
+  table = new Table(this, wxSize(700, 480), *snapshot);
+  column->Add(bar, 0, 0, 0);
+  // Not aligned to the bottom: a vertical box sizer asserts on that flag.
+  column->Add(table->helper->CreatePanel(this, table), 0, 0, 0);
+  SetSizerAndFit(column);
+  Centre(wxBOTH);
+}
+
+SchedulerDialog::~SchedulerDialog() = default;  // the table goes with the child windows
+
+void SchedulerDialog::OnOk(wxCommandEvent&) {
+  bool written = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(scheduleSlot.stateLock);
+    // The address alone proves nothing: a new record can lie where a freed
+    // one was. The serial changes with every record the bridge makes or frees.
+    ScheduleRecord* now = scheduleSlot.schedule.get();
+    if (schedule != nullptr && now == schedule && scheduleSlot.scheduleSerial == openedSerial &&
+        now->kind == openedKind && table->schedule->kind == openedKind) {
+      AssignSchedule(*now, *table->schedule);
+      written = true;
+    }
+  }
+  // Nothing written means nothing to sync: the page must not look changed.
+  EndModal(written ? wxID_OK : wxID_CANCEL);
+}
+
+void SchedulerDialog::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+
+void SchedulerDialog::CancelFromOutside() {
+  if (table != nullptr && table->InnerRunActive()) {
+    m_cancelPending = true;
+    table->CloseTaskDialogs();
+    return;
+  }
+  if (IsModal()) EndModal(wxID_CANCEL);
+}
+
+void SchedulerDialog::InnerRunEnded() {
+  if (!m_cancelPending) return;
+  m_cancelPending = false;
+  if (IsModal()) EndModal(wxID_CANCEL);
+}
