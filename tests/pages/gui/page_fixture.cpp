@@ -72,6 +72,14 @@ void PageFrame::OnTabClick(void*) {}
 void PageFrame::OnSyncClick(void*) {}
 void PageFrame::OnSyncLayout(void*) {}
 
+void Click(wxRadioButton& radio) {
+  radio.SetValue(true);
+  wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
+  event.SetEventObject(&radio);
+  event.SetInt(1);
+  radio.GetEventHandler()->ProcessEvent(event);
+}
+
 PageRegistry ModelPageRegistry() {
   PageRegistry registry;
   for (int id = 0; id < PAGE_COUNT; ++id)

@@ -13,6 +13,7 @@
 
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/radiobut.h>
 
 #include "app/page_factory.h"
 #include "layout/status.h"
@@ -52,6 +53,10 @@ class CountingNotice : public UserNotice {
   void ShowMessageBox(int id) override { shown.push_back(id); }  // GUI thread only
   std::vector<int> shown;
 };
+
+// A user's click on a radio button: checked, and its event sent through its
+// own handler, from where it travels up to the frame.
+void Click(wxRadioButton& radio);
 
 // The registry of the main window for the 25 model pages; the date/time and
 // option pages have no creator here.
