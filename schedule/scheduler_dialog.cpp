@@ -4,7 +4,6 @@
 
 #include <wx/intl.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "layout/button_state.h"
 #include "layout/img.h"
@@ -22,12 +21,12 @@ namespace {
 
 constexpr int kBarHeight = 38;
 
-// The width of a label in the image buttons' font.
+// The width of a label in the image buttons' font. Measured as text: a
+// static text's best size on GTK does not follow a font set after creation.
 int LabelWidth(wxWindow* parent, const wxFont& font, const wxString& label) {
-  auto* probe = new wxStaticText(parent, wxID_ANY, label);
-  probe->SetFont(font);
-  const int width = probe->GetBestSize().x;
-  delete probe;
+  int width = 0;
+  int height = 0;
+  parent->GetTextExtent(label, &width, &height, nullptr, nullptr, &font);
   return width;
 }
 

@@ -60,7 +60,9 @@ void FillLegend(wxPanel* legend, const LegendStyle& style,
   const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   title->SetFont(wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
                         wxFONTWEIGHT_BOLD, false, wxEmptyString, wxFONTENCODING_DEFAULT));
-  title->SetSize(title->GetBestSize());
+  // Sized by the bold text itself: GTK keeps the best size of the font the
+  // text was made with.
+  title->SetSize(title->GetTextExtent(title->GetLabel()));
   title->Move(25, (style.height - title->GetSize().y) / 2);
 
   auto* sample = new layout_Img(legend, LoadPicture("IDR_SCHEDULE_REMARK_TASK"), wxSize(95, 35));
