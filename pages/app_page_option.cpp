@@ -15,6 +15,7 @@
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
+#include "pages/page_controls.h"
 #include "pages/tables/language_tables.h"
 #include "platform/desktop/option_store.h"
 #include "shared/colours.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kSeparatorY = 48;
+constexpr int kLineWidth = 465;
 
 // A mode the main window holds that is neither of the two counts as express.
 int ShownMode(int mode) {
@@ -33,12 +35,6 @@ wxComboBox* MakeList(wxWindow* parent, int id, wxPoint pos, const wxArrayString&
                      int selected) {
   return new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
                         wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
-}
-
-wxStaticText* MakeTitle(wxWindow* parent, const wxString& text, wxPoint pos) {
-  auto* title = new wxStaticText(parent, wxID_ANY, text, pos, wxDefaultSize, 0, "staticText");
-  title->SetFont(PageTitleFont());
-  return title;
 }
 
 // The list's selection, or `fallback` when it has none in range.
@@ -85,11 +81,11 @@ void app_pageOption::BuildPage(int& settingsMode, wxMessageDialog* savedBox) {
       m_locale != nullptr ? m_locale->GetCanonicalName().utf8_string() : std::string();
   m_languageIndex = FindLanguageIndex(running);
 
-  MakeTitle(panel, _("Language"), wxPoint(40, 17));
+  MakeTitleText(panel, _("Language"), wxPoint(40, 17));
   m_languageCombo = MakeList(panel, ID_LANGUAGE_COMBO, wxPoint(200, 13), languages,
                              LanguageIndexOrDefault(running));
-  m_separator = MakeSeparatorLine(panel, wxPoint(22, kSeparatorY));
-  m_modeLabel = MakeTitle(panel, _("Setting Mode"), wxPoint(40, kSeparatorY + 17));
+  m_separator = MakeSeparator(panel, SeparatorPicture(), 22, kSeparatorY, kLineWidth);
+  m_modeLabel = MakeTitleText(panel, _("Setting Mode"), wxPoint(40, kSeparatorY + 17));
   m_modeCombo = MakeList(panel, ID_SETTINGS_MODE_COMBO, wxPoint(200, kSeparatorY + 13), modes,
                          ShownMode(settingsMode));
 

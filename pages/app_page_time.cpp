@@ -12,6 +12,7 @@
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
+#include "pages/page_controls.h"
 #include "pages/time_clock.h"
 #include "platform/desktop/pickers.h"
 #include "platform/storage/system_time.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kSeparatorY[2] = {128, 256};  // above the custom mode, above the snapshot
+constexpr int kLineWidth = 465;
 
 // The PC's time now, through the clock the recorder link uses too, so that
 // tests can set it.
@@ -35,7 +37,7 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, wxPoint pos) {
 wxRadioButton* MakeModeRadio(wxWindow* parent, const wxString& text, wxPoint pos, long style) {
   auto* radio = new wxRadioButton(parent, ID_TIME_MODE_RADIO, text, pos, wxSize(180, 20), style,
                                   wxDefaultValidator, "radioButton");
-  radio->SetFont(PageTitleFont());
+  radio->SetFont(MakeTitleFont());
   return radio;
 }
 
@@ -72,7 +74,8 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
   m_pcDateText = MakeText(panel, now.Format("%d %b, %Y"), wxPoint(57, 73));
   m_pcTimeText = MakeText(panel, now.Format("%H:%M:%S"), wxPoint(280, 73));
 
-  m_customSeparator = MakeSeparatorLine(panel, wxPoint(22, y6));
+  const wxBitmap line = SeparatorPicture();
+  m_customSeparator = MakeSeparator(panel, line, 22, y6, kLineWidth);
   m_customRadio = MakeModeRadio(panel, _("Custom Date Time"), wxPoint(40, y6 + 27), 0);
   m_customDateLabel = MakeText(panel, _("Date"), wxPoint(57, y6 + 53));
   m_customTimeLabel = MakeText(panel, _("Time"), wxPoint(280, y6 + 53));
@@ -83,8 +86,8 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
   m_datePicker->Disable();
   m_timePicker->Disable();
 
-  m_snapshotSeparator = MakeSeparatorLine(panel, wxPoint(22, y12));
-  MakeText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27))->SetFont(PageTitleFont());
+  m_snapshotSeparator = MakeSeparator(panel, line, 22, y12, kLineWidth);
+  MakeTitleText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27));
   m_dvrDateText = MakeText(panel, "-- ---, ----", wxPoint(57, y12 + 73));
   m_dvrTimeText = MakeText(panel, "--:--:--", wxPoint(280, y12 + 73));
 

@@ -1,14 +1,14 @@
 #include "pages/option_controls.h"
 
-#include <wx/settings.h>
-#include <wx/statbmp.h>
+#include <algorithm>
+
+#include <wx/stattext.h>
 
 #include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
-#include "resources/pictures.h"
+#include "pages/page_controls.h"
 
 namespace {
-constexpr int kLineWidth = 465;
 constexpr int kPageWidth = 510;
 constexpr int kPageHeight = 384;
 }  // namespace
@@ -23,13 +23,13 @@ std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id) {
   return {info.syncedText, info.changedText};
 }
 
-wxFont PageTitleFont() {
-  const int size = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize() + 1;
-  return wxFont(size, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
-                wxEmptyString);
-}
-
-wxStaticBitmap* MakeSeparatorLine(wxWindow* parent, wxPoint pos) {
-  return new wxStaticBitmap(parent, wxID_ANY, LoadPicture("IDR_LINE", wxSize(kLineWidth, 1)), pos,
-                            wxSize(kLineWidth, 1), 0, "staticBitmap");
+wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos) {
+  auto* title = new wxStaticText(parent, wxID_ANY, text, pos, wxDefaultSize, 0, "staticText");
+  title->SetFont(MakeTitleFont());
+  // GTK's size request still holds the old font here; the text's extent in
+  // the new one does not.
+  const wxSize best = title->GetBestSize();
+  const wxSize extent = title->GetTextExtent(text);
+  title->SetSize(wxSize(std::max(best.x, extent.x), std::max(best.y, extent.y)));
+  return title;
 }

@@ -1,10 +1,9 @@
 #pragma once
-// Pieces the date/time page and the option page both lay out: the bold title
-// font and the separator line between their rows.
+// Pieces the date/time page and the option page both build: the content
+// panel, the state texts the page base takes, and a bold row title.
 
 #include <array>
 
-#include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -12,7 +11,7 @@
 
 class PageFactory;
 class layout_ScolledPanel;
-class wxStaticBitmap;
+class wxStaticText;
 class wxWindow;
 
 // The page's content panel: 510 x 384 on the registry's page parent,
@@ -23,8 +22,5 @@ layout_ScolledPanel* MakePageContent(PageFactory& factory, PageId id);
 // order layout_Page takes them.
 std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id);
 
-// The system's default GUI font one point larger, bold.
-wxFont PageTitleFont();
-
-// The 465 x 1 line (IDR_LINE) at `pos` on `parent`, window name "staticBitmap".
-wxStaticBitmap* MakeSeparatorLine(wxWindow* parent, wxPoint pos);
+// A static text in the title font at `pos`, sized to fit its bold text.
+wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos);

@@ -1,122 +1,70 @@
 #pragma once
-// A test window for the date/time and option pages: the shared status panel,
-// sync button and tabs, the page registry with those two pages, and the
-// recorder link running for real against the emulated recorder. The window
-// routes the page controls' events as the main window does for its shown
-// page, and its sync does what the main window's sync does.
+// The date/time and option pages on the page tests' frame: the registry with
+// their creators, the frame routing their controls' events to the shown page
+// as the main window does, the main window's sync, the PC's "now" and time
+// zone set by the test, and the clock writes the emulated recorder took.
 
-#include <gtest/gtest.h>
-
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <wx/frame.h>
-
-#include "app/page_factory.h"
-#include "layout/page.h"
-#include "recorder/app_module_bridge.h"
-#include "recorder/dvr_interface.h"
-#include "recorder/user_notice.h"
-#include "shared/message_boxes.h"
-#include "tests/support/emulated_recorder.h"
+#include "tests/pages/gui/page_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 
-class wxDateEvent;
-class wxLocale;
-class layout_Status;
-class layout_SyncButton;
-class layout_Tab;
+class wxComboBox;
+class wxRadioButton;
 
 namespace timeopt_test {
 
-// The frame the pages' content panels sit on; it plays the main window's
-// part in routing the page controls' events to the shown page.
-class PageFrame : public wxFrame {
- public:
-  PageFrame();
-  layout_Page* shown = nullptr;
-  bool shownOnTimeTab = false;
-  std::vector<int> controlEvents;  // window ids, in the order they arrived
+// The zone every test runs in unless it says otherwise, set before the
+// recorder link's workers start.
+inline constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+inline constexpr int32_t kCentralEuropeStandard = 3600;
 
- private:
-  void OnControlChanged(wxCommandEvent& event);
-  void OnDateChanged(wxDateEvent& event);
-};
+// Seconds since 1970 of a UTC calendar time; month 1..12.
+int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
-// Shows the standard boxes the bridge asks for.
-class BoxNotice : public UserNotice {
- public:
-  MessageBoxSet* boxes = nullptr;
-  void ShowMessageBox(int id) override;
-};
-
-class PageTest : public ::testing::Test {
+class TimeOptionFixture : public page_test::PageFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
+  PageRegistry Registry() const override;
 
-  // Sets TZ; call before the page is made and the link started.
+  // Makes page `id` and shows it as the main window's current page; a page
+  // shown before is deleted with its content panel.
+  layout_Page* ShowNewPage(PageId id);
+  // Sets TZ again (the workers do not read it while the link is idle).
   void SetTimeZone(const char* tz) { m_zone.emplace(tz); }
   // Replaces the PC's "now" (seconds since 1970, UTC).
   void SetNow(int64_t utcSeconds);
-  // A locale whose canonical name is `name` (no system locale needed);
-  // call before making the option page.
-  void SetLocaleName(const std::string& name);
+  // The tool's locale with this canonical name (no system locale needed);
+  // null: none. Pages made afterwards read it.
+  void SetLocaleName(const char* name);
 
-  // Makes the page of `id` (PAGE_ID_TIME or PAGE_ID_OPTION) and shows it.
-  layout_Page* MakePage(PageId id);
+  // The user choosing a radio button or a list entry, as the toolkit reports it.
+  void Choose(wxRadioButton* radio);
+  void Select(wxComboBox* list, int index);
 
-  // Plugs a recorder in on D, starts the link and waits until its data has
-  // arrived; then sets the page to PAGE_STATE_CONNECTED as the main window
-  // does. False when the data did not arrive.
-  bool ConnectRecorder();
+  // Plugs the recorder in; the shown page then becomes PAGE_STATE_CONNECTED.
+  void ConnectShownPage();
   // The sync button's click as the main window handles it.
   void Sync();
-  // Waits until the emulated recorder has taken `count` clock writes and
-  // the link is quiet again; gives the last clock written, or none.
-  std::optional<uint32_t> WaitForClockWrite(int count = 1);
-  // Clock writes the recorder received so far.
-  int ClockWrites() const;
-  // Until the link has nothing left to do.
-  bool Settle();
+  // Waits until the recorder has taken `count` clock writes and the link is
+  // quiet; gives the last clock written.
+  std::optional<uint32_t> WaitForClockWrite(int count);
 
-  // The status panel's state and text now.
-  int StatusState() const;
-  wxString StatusText() const;
-
+  int StatusState() const { return frame->status->m_state; }
+  wxString StatusText() const { return frame->status->m_text; }
   std::string Screenshot(const std::string& name);
 
-  PageFrame* frame = nullptr;
-  layout_Status* status = nullptr;
-  layout_SyncButton* syncButton = nullptr;
-  layout_Tab* tabs[TAB_COUNT] = {};
-  wxLocale* locale = nullptr;
-  int settingsMode = SETTINGS_MODE_EXPRESS;
-  std::unique_ptr<MessageBoxSet> boxes;
-  test_support::EmulatedStorage storage;
+  layout_Page* shown = nullptr;
   test_support::EmulatedDrive* recorder = nullptr;
-  DvrInfo info;
-  BoxNotice notice;
-  std::unique_ptr<app_module_bridge> bridge;
-  std::unique_ptr<dvr_interface> device;
-  std::unique_ptr<layout_Page> page;
+  std::vector<int> controlEvents;  // ids of the page controls' events, in order
 
  private:
-  void OnNotify(int32_t id);
-  bool WaitForNotifications(size_t count);
-  void StopLink();
-
+  std::vector<uint32_t> ClockWrites() const;
   std::optional<test_support::ScopedTimeZone> m_zone;
-  bool m_linkStarted = false;
-  bool m_nowSet = false;
-  std::mutex m_lock;
-  std::condition_variable m_signal;
-  std::vector<int32_t> m_notifications;
 };
 
 }  // namespace timeopt_test

@@ -14,6 +14,7 @@
 
 #include "layout/scrolled_panel.h"
 #include "pages/app_page_time.h"
+#include "pages/control_ids.h"
 #include "pages/time_clock.h"
 #include "platform/desktop/pickers.h"
 #include "tests/pages/gui/time_option_fixture.h"
@@ -22,41 +23,11 @@
 namespace timeopt_test {
 namespace {
 
-constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
-constexpr int32_t kCentralEuropeStandard = 3600;
-
-// Seconds since 1970 of a UTC calendar time; month 1..12.
-int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return static_cast<int64_t>(timegm(&tm));
-}
-
-class TimePageTest : public PageTest {
+class TimePageTest : public TimeOptionFixture {
  protected:
-  app_pageTime& Make() {
-    if (page) {
-      wxWindow* old = page->m_content;
-      page.reset();
-      old->Destroy();
-    }
-    return *static_cast<app_pageTime*>(MakePage(PAGE_ID_TIME));
-  }
-  app_pageTime& time() { return *static_cast<app_pageTime*>(page.get()); }
+  app_pageTime& Make() { return *static_cast<app_pageTime*>(ShowNewPage(PAGE_ID_TIME)); }
+  app_pageTime& time() { return *static_cast<app_pageTime*>(shown); }
 
-  // A click on a mode's radio button, as the toolkit reports it.
-  void Choose(wxRadioButton* radio) {
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-    click.SetEventObject(radio);
-    click.SetInt(1);
-    radio->ProcessWindowEvent(click);
-  }
   // The user spinning the time picker to another time.
   void SpinTime(int hour, int minute, int second) {
     TimePicker& picker = *time().m_timePicker;
@@ -133,6 +104,10 @@ TEST_F(TimePageTest, RecorderClockShowsWithItsOffsetAndDaylightFlag) {
       {1985, 4, 28, 1, 0, 0, 1, "28 Apr, 1985", "01:00:00"},
       {1985, 4, 28, 2, 0, 0, 1, "28 Apr, 1985", "03:00:00"},
       {1985, 4, 27, 12, 0, 0, 1, "27 Apr, 1985", "12:00:00"},
+      // The last year of the old rule and the first of the new one.
+      {1986, 4, 6, 12, 0, 0, 1, "06 Apr, 1986", "12:00:00"},
+      {1986, 4, 27, 2, 0, 0, 1, "27 Apr, 1986", "03:00:00"},
+      {1987, 4, 5, 2, 0, 0, 1, "05 Apr, 1987", "03:00:00"},
       // The added hour crosses into the next month.
       {2001, 4, 30, 23, 30, 0, 1, "01 May, 2001", "00:30:00"},
       {2001, 6, 30, 23, 0, 7200, 1, "01 Jul, 2001", "00:00:00"},
@@ -224,7 +199,7 @@ TEST_F(TimePageTest, EachTimeModeShowsItsOwnState) {
   EXPECT_EQ(StatusState(), PAGE_STATE_SYNCED);
   EXPECT_TRUE(page.m_pcDateText->IsThisEnabled());
   EXPECT_FALSE(page.m_timePicker->IsThisEnabled());
-  for (int id : frame->controlEvents) EXPECT_EQ(id, ID_TIME_MODE_RADIO);
+  for (int id : controlEvents) EXPECT_EQ(id, ID_TIME_MODE_RADIO);
 }
 
 TEST_F(TimePageTest, APickedDateOrTimeMarksTheCustomModeOnly) {
@@ -247,7 +222,7 @@ TEST_F(TimePageTest, APickedDateOrTimeMarksTheCustomModeOnly) {
   page.SetState(PAGE_STATE_CONNECTED);
   SpinTime(1, 2, 3);
   EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
-  EXPECT_EQ(frame->controlEvents.back(), ID_DATE_PICKER);
+  EXPECT_EQ(controlEvents.back(), ID_DATE_PICKER);
 }
 
 TEST_F(TimePageTest, NoRecorderDisablesTheContentUntilShownConnected) {
@@ -266,11 +241,10 @@ TEST_F(TimePageTest, NoRecorderDisablesTheContentUntilShownConnected) {
 }
 
 TEST_F(TimePageTest, SyncWithoutRecorderStateSendsNothing) {
-  SetTimeZone(kCentralEurope);
   Make();
-  ASSERT_TRUE(ConnectRecorder());
+  ConnectShownPage();
   recorder->ClearLog();
-  page->SetState(PAGE_STATE_DISCONNECTED);
+  shown->SetState(PAGE_STATE_DISCONNECTED);
   Sync();
   Choose(time().m_customRadio);
   Sync();
@@ -279,11 +253,10 @@ TEST_F(TimePageTest, SyncWithoutRecorderStateSendsNothing) {
 }
 
 TEST_F(TimePageTest, SyncSetsTheRecorderClockFromThePcOrThePickedTime) {
-  SetTimeZone(kCentralEurope);
   const int64_t now = Utc(2021, 7, 15, 10, 20, 30);  // 12:20:30 summer time
   SetNow(now);
   Make();
-  ASSERT_TRUE(ConnectRecorder());
+  ConnectShownPage();
 
   // The recorder counts the wall-clock time as standard time.
   int writes = 0;
@@ -313,11 +286,10 @@ TEST_F(TimePageTest, SyncSetsTheRecorderClockFromThePcOrThePickedTime) {
 }
 
 TEST_F(TimePageTest, CustomYearOutOfRangeWarnsThenSetsThePcTime) {
-  SetTimeZone(kCentralEurope);
   const int64_t now = Utc(2021, 1, 15, 10, 20, 30);
   SetNow(now);
   Make();
-  ASSERT_TRUE(ConnectRecorder());
+  ConnectShownPage();
   int writes = 0;
   for (int year : {2009, 2026, 1999, 2099}) {
     SCOPED_TRACE(year);
@@ -334,11 +306,10 @@ TEST_F(TimePageTest, CustomYearOutOfRangeWarnsThenSetsThePcTime) {
 }
 
 TEST_F(TimePageTest, Screenshots) {
-  SetTimeZone(kCentralEurope);
   SetNow(Utc(2021, 7, 15, 10, 20, 30));
   app_pageTime& page = Make();
   EXPECT_FALSE(Screenshot("time_page_disconnected").empty());
-  ASSERT_TRUE(ConnectRecorder());
+  ConnectShownPage();
   time().ShowDeviceTime(Utc(2021, 7, 15, 9, 0, 0), 3600, 1);
   Choose(page.m_customRadio);
   EXPECT_FALSE(Screenshot("time_page_connected").empty());
