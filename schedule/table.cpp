@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "layout/owner_draw.h"
+#include "schedule/popup_menu.h"
 #include "schedule/schedule_ids.h"
 #include "schedule/scheduler_dialog.h"
 #include "schedule/task_config_dialog.h"
@@ -56,7 +57,12 @@ Table::~Table() {
 }
 
 void Table::CloseTaskDialogs() {
-  if (!taskDialog) return;
+  if (!taskDialog) {
+    // The context menu runs a loop of its own too; closing it returns
+    // control to OnRightDown, which then reports the inner run's end.
+    if (m_menuShown) DismissPopupMenu(*menu);
+    return;
+  }
   if (wxDialog* warning = taskDialog->m_warning; warning != nullptr) {
     if (warning->IsModal()) warning->EndModal(wxID_CANCEL);
     return;

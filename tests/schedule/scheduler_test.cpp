@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "layout/img.h"
 #include "tests/schedule/schedule_fixture.h"
@@ -213,6 +214,23 @@ TEST_F(SchedulerTest, RecorderRemovedWithTheTaskEditorOrNothingOpen) {
     editor->Destroy();
     editor = nullptr;
   }
+}
+
+TEST_F(SchedulerTest, RecorderRemovedWithTheContextMenuOpen) {
+  Deadline limit(20s, "ending the context menu");
+  Fill(*dvr.schedule, 20, 22, Task(1));
+  const auto before = CopySchedule(*dvr.schedule);
+  bool menuReturned = false;
+  wxTimer timer;  // fires inside the menu's own loop
+  timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { editor->CancelFromOutside(); });
+  const int result = RunEditor([&](wxDialog&) {
+    timer.StartOnce(400);
+    Mouse(table(), wxEVT_RIGHT_DOWN, CellCentre(*table().helper, 21));
+    menuReturned = true;
+  });
+  EXPECT_TRUE(menuReturned);
+  EXPECT_EQ(result, wxID_CANCEL);
+  EXPECT_EQ(dvr.schedule->slots, before->slots);
 }
 
 TEST_F(SchedulerTest, ScreenshotsOfEachLayout) {
