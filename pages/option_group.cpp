@@ -67,10 +67,7 @@ void OptionGroup::Create(wxWindow* parent, int contentWidth, int top, int titleX
   m_lines = flow.lines;
   const int height = kOptionLineHeight * m_lines;
 
-  m_titleText = new wxStaticText(parent, wxID_ANY, m_title, wxDefaultPosition, wxDefaultSize, 0,
-                                 "staticText");
-  m_titleText->SetFont(m_titleFont);
-  m_titleText->SetSize(m_titleText->GetBestSize());
+  m_titleText = MakeText(parent, m_title, m_titleFont);
   m_titleText->Move(titleX, top + (height - m_titleText->GetSize().y) / 2);
 
   m_separator = MakeSeparator(parent, separator, (contentWidth - separatorWidth) / 2,

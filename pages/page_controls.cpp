@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/translation.h>
 
 #include "pages/control_ids.h"
@@ -41,6 +42,19 @@ wxFont MakeTitleFont() {
 wxString PageText(const char* text, LabelText kind) {
   const wxString source = wxString::FromUTF8(text);
   return kind == LabelText::kVerbatim ? source : wxGetTranslation(source);
+}
+
+wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font) {
+  auto* text = new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0,
+                                "staticText");
+  text->SetFont(font);
+  // GTK measures the label in its new font only at the next style update, so
+  // its best size is still the default font's and would clip a bold title:
+  // measure the text in the font itself.
+  wxSize size = text->GetBestSize();
+  size.IncTo(text->GetTextExtent(text->GetLabelText()));
+  text->SetSize(size);
+  return text;
 }
 
 wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }

@@ -12,6 +12,7 @@
 class wxGenericHyperlinkCtrl;
 class wxLocale;
 class wxStaticBitmap;
+class wxStaticText;
 class wxWindow;
 
 // The page tables' layout header and the scrolled panel's both name a
@@ -42,6 +43,9 @@ wxFont MakeTitleFont();
 // A table text through the translation lookup (kept as it stands for a
 // verbatim label).
 wxString PageText(const char* text, LabelText kind = LabelText::kTranslated);
+
+// A static text ("staticText") in `font`, sized to its label in that font.
+wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font);
 
 // The separator picture every row ends with.
 wxBitmap SeparatorPicture();

@@ -37,16 +37,10 @@ void ProfileItem::Create(wxWindow* parent, int rowWidth, int top, const wxBitmap
                               wxDefaultSize, 0, wxDefaultValidator, "radioButton");
   m_radio->Move(kRadioX, Centred(top, *m_radio));
 
-  auto* title = new wxStaticText(parent, wxID_ANY, m_title, wxDefaultPosition, wxDefaultSize, 0,
-                                 "staticText");
-  title->SetFont(m_titleFont);
-  title->SetSize(title->GetBestSize());
+  wxStaticText* title = MakeText(parent, m_title, m_titleFont);
   title->Move(kRadioX + m_radio->GetSize().x, Centred(top, *title));
 
-  auto* description = new wxStaticText(parent, wxID_ANY, m_description, wxDefaultPosition,
-                                       wxDefaultSize, 0, "staticText");
-  description->SetFont(m_descriptionFont);
-  description->SetSize(description->GetBestSize());
+  wxStaticText* description = MakeText(parent, m_description, m_descriptionFont);
   description->Move(kDescriptionX, Centred(top, *description));
 
   if (m_link != nullptr)

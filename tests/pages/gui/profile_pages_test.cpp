@@ -169,6 +169,7 @@ TEST_P(ProfilePageTest, ShownConnectedScreenshots) {
   const std::string name = "profiles_" + std::string(Table().model);
   EXPECT_FALSE(test_support::SaveScreenshot(*frame, name).empty());
   page->m_content->Scroll(0, page->m_content->MaxPosition());
+  test_support::Pump(std::chrono::milliseconds(500));  // GTK repaints the moved labels late
   EXPECT_FALSE(test_support::SaveScreenshot(*frame, name + "_end").empty());
 }
 

@@ -234,6 +234,13 @@ TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndTheLastRowScrollsWhole) {
         EXPECT_LE(r.GetRight(), 490);  // the content width
       }
     }
+    // The title shows whole, left of the first choice.
+    const wxRect title = group.m_titleText->GetRect();
+    const wxSize text = group.m_titleText->GetTextExtent(group.m_titleText->GetLabelText());
+    EXPECT_GE(title.width, text.x) << group.m_title;
+    EXPECT_GE(title.height, text.y) << group.m_title;
+    EXPECT_GE(title.y, top);
+    EXPECT_LE(title.GetBottom(), separator.y);
     top = separator.y;
     lines += group.Lines();
   }
@@ -264,8 +271,13 @@ TEST_P(SettingsPageTest, ShownConnectedScreenshots) {
   EXPECT_EQ(frame->sync->m_label, "Sync Settings to DVR");
   EXPECT_FALSE(test_support::SaveScreenshot(*frame, "settings_" + std::string(Table().model))
                    .empty());
-  // The bottom of the page, where the link sits.
+  // The bottom of the page, where the link sits, blue with its choice.
+  if (page->m_link != nullptr) {
+    Click(*page->m_groups[Table().link.row]->m_items[Table().link.choice]->m_radio);
+    page->UpdateDependents();
+  }
   page->m_content->Scroll(0, page->m_content->MaxPosition());
+  test_support::Pump(std::chrono::milliseconds(500));  // GTK repaints the moved labels late
   EXPECT_FALSE(
       test_support::SaveScreenshot(*frame, "settings_" + std::string(Table().model) + "_end")
           .empty());
