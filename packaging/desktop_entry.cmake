@@ -25,7 +25,7 @@ string(REPLACE "%" "%%" KEMRITH_DESKTOP_EXEC "${KEMRITH_DESKTOP_EXEC}")
 # The program looks for its catalogs in ./lang: start it where they lie.
 string(REPLACE "\\" "\\\\" KEMRITH_DESKTOP_PATH "${_DATADIR}/kemrith")
 set(KEMRITH_DESKTOP_ICON "${KEMRITH_ICON_NAME}")
-# wxGTK names the window class after the executable.
+# wxGTK gives its windows the executable's name as their class instance.
 set(KEMRITH_DESKTOP_WMCLASS "${KEMRITH_EXE_NAME}")
 configure_file("${KEMRITH_DESKTOP_IN}" "${KEMRITH_DESKTOP_OUT}" @ONLY)
 file(INSTALL "${KEMRITH_DESKTOP_OUT}" DESTINATION "${_DATADIR}/applications")
