@@ -11,15 +11,7 @@
 
 namespace table_grid {
 
-struct Geometry {
-  int rowsPerDay;    // 8 or 24
-  int cellHeight;    // 60 or 20
-  bool edgeForms;    // cell pictures in pairs: edge form at 2 k, centre form at 2 k + 1
-  int iconX;         // first icon's offset in the cell
-  int iconY;
-  int iconStep;      // distance between icons
-  int selectedIcon;  // the selected form of icon j is icon j + this
-};
+using Geometry = TableGeometry;
 
 TableCell PointToCell(const Geometry& geometry, wxPoint point);
 int HitTest(const Geometry& geometry, wxPoint point);

@@ -68,66 +68,67 @@ class TableHelper {
   int kind = SCHEDULE_KIND_I;
 };
 
-// The first layout: three-hour slots, eight 60-pixel rows a day.
-class TableHelperI : public TableHelper {
+// The grid's numbers, which differ by layout.
+struct TableGeometry {
+  int rowsPerDay;    // 8 or 24
+  int cellHeight;    // 60 or 20
+  bool edgeForms;    // cell pictures in pairs: edge form at 2 k, centre form at 2 k + 1
+  int iconX;         // first icon's offset in the cell
+  int iconY;
+  int iconStep;      // distance between icons
+  int selectedIcon;  // the selected form of icon j is icon j + this
+};
+
+// What the three layouts share: the pictures, a list per slot, and the
+// geometry-driven hit testing and drawing.
+class GridTableHelper : public TableHelper {
  public:
-  TableHelperI();
-  ~TableHelperI() override;
   wxSize GetCellSize() const override;
   int HitTest(wxPoint point) const override;
   TableCell PointToCell(wxPoint point) const override;
-  wxBoxSizer* CreatePanel(wxWindow* parent, wxWindow* table) override;
-  void UpdateSlotBitmaps(const ScheduleRecord& record) override;
   void Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) override;
   const SlotBitmapList& SlotList(uint16_t slot) const override;
 
-  std::vector<std::unique_ptr<SlotBitmap>> cellBitmaps;  // 9, by index
-  std::vector<std::unique_ptr<SlotBitmap>> iconBitmaps;  // 6: voice, vibration, motion, then selected
-  std::vector<SlotBitmapList> lists;                     // 56, by slot index
-  std::array<SlotBitmapList*, 7> days{};                 // day d -> list of slot 8 d
+  std::vector<std::unique_ptr<SlotBitmap>> cellBitmaps;  // by index (pairs in the hourly layouts)
+  std::vector<std::unique_ptr<SlotBitmap>> iconBitmaps;  // plain icons, then their selected forms
+  std::vector<SlotBitmapList> lists;                     // one per slot of the week
+  std::array<SlotBitmapList*, 7> days{};                 // day d -> list of its first slot
+
+ protected:
+  GridTableHelper(int kind, const TableGeometry& geometry);
+  const TableGeometry geometry;
+};
+
+// The first layout: three-hour slots, eight 60-pixel rows a day; voice,
+// vibration and motion icons whatever the recorder offers.
+class TableHelperI : public GridTableHelper {
+ public:
+  TableHelperI();
+  wxBoxSizer* CreatePanel(wxWindow* parent, wxWindow* table) override;
+  void UpdateSlotBitmaps(const ScheduleRecord& record) override;
 };
 
 // The second layout: hourly slots, 24 20-pixel rows a day; every cell
 // picture in an edge form (first hour of a three-hour band) and a centre
 // form; the triggers the recorder offers, PIR included.
-class TableHelperII : public TableHelper {
+class TableHelperII : public GridTableHelper {
  public:
   explicit TableHelperII(std::array<uint8_t, 10> caps);
-  ~TableHelperII() override;
-  wxSize GetCellSize() const override;
-  int HitTest(wxPoint point) const override;
-  TableCell PointToCell(wxPoint point) const override;
   wxBoxSizer* CreatePanel(wxWindow* parent, wxWindow* table) override;
   void UpdateSlotBitmaps(const ScheduleRecord& record) override;
-  void Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) override;
-  const SlotBitmapList& SlotList(uint16_t slot) const override;
 
   std::array<uint8_t, 10> caps;
-  std::vector<std::unique_ptr<SlotBitmap>> cellBitmaps;  // 18: edge 2 k, centre 2 k + 1
-  std::vector<std::unique_ptr<SlotBitmap>> iconBitmaps;  // 8: four plain, four selected
-  std::vector<SlotBitmapList> lists;                     // 168
-  std::array<SlotBitmapList*, 7> days{};
 };
 
 // The third layout: the second one's grid, six triggers (external trigger
 // in and auxiliary out as well) in a second set of pictures, a two-line legend.
-class TableHelperIII : public TableHelper {
+class TableHelperIII : public GridTableHelper {
  public:
   explicit TableHelperIII(std::array<uint8_t, 10> caps);
-  ~TableHelperIII() override;
-  wxSize GetCellSize() const override;
-  int HitTest(wxPoint point) const override;
-  TableCell PointToCell(wxPoint point) const override;
   wxBoxSizer* CreatePanel(wxWindow* parent, wxWindow* table) override;
   void UpdateSlotBitmaps(const ScheduleRecord& record) override;
-  void Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) override;
-  const SlotBitmapList& SlotList(uint16_t slot) const override;
 
   std::array<uint8_t, 10> caps;
-  std::vector<std::unique_ptr<SlotBitmap>> cellBitmaps;  // 18, as the second layout's
-  std::vector<std::unique_ptr<SlotBitmap>> iconBitmaps;  // 12: six plain, six selected
-  std::vector<SlotBitmapList> lists;                     // 168
-  std::array<SlotBitmapList*, 7> days{};
 };
 
 // Appends to the slot's list the plain icons of the triggers set both in

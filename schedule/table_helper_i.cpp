@@ -10,8 +10,7 @@ enum : size_t { ICON_VOICE = 0, ICON_VIBRATION = 1, ICON_MOTION = 2 };
 
 }  // namespace
 
-TableHelperI::TableHelperI() {
-  kind = SCHEDULE_KIND_I;
+TableHelperI::TableHelperI() : GridTableHelper(SCHEDULE_KIND_I, kGeometry) {
   cellBitmaps = table_grid::LoadPictures(
       {"IDR_SCHEDULE_I_SLOT_SINGLE", "IDR_SCHEDULE_I_SLOT_START", "IDR_SCHEDULE_I_SLOT_MIDDLE",
        "IDR_SCHEDULE_I_SLOT_END", "IDR_SCHEDULE_I_SLOT_SINGLE_SELECT",
@@ -23,18 +22,7 @@ TableHelperI::TableHelperI() {
        "IDR_SCHEDULE_SLOT_CFG_VOX_SELECT", "IDR_SCHEDULE_SLOT_CFG_VIB_SELECT",
        "IDR_SCHEDULE_SLOT_CFG_MOTION_SELECT"},
       false);
-  table_grid::MakeLists(lists, days, kGeometry.rowsPerDay);
 }
-
-TableHelperI::~TableHelperI() = default;
-
-wxSize TableHelperI::GetCellSize() const { return wxSize(100, kGeometry.cellHeight); }
-
-TableCell TableHelperI::PointToCell(wxPoint point) const {
-  return table_grid::PointToCell(kGeometry, point);
-}
-
-int TableHelperI::HitTest(wxPoint point) const { return table_grid::HitTest(kGeometry, point); }
 
 wxBoxSizer* TableHelperI::CreatePanel(wxWindow* parent, wxWindow* table) {
   return table_grid::CreateFrame(
@@ -46,7 +34,7 @@ wxBoxSizer* TableHelperI::CreatePanel(wxWindow* parent, wxWindow* table) {
 
 void TableHelperI::UpdateSlotBitmaps(const ScheduleRecord& record) {
   // This layout shows its three triggers whatever the recorder offers.
-  table_grid::UpdateLists(record, kGeometry, cellBitmaps, lists,
+  table_grid::UpdateLists(record, geometry, cellBitmaps, lists,
                           [this](SlotBitmapList& list, const TaskSlot& t) {
                             if (t.voice != 0) AppendSlotBitmap(list, iconBitmaps[ICON_VOICE].get());
                             if (t.vibration != 0)
@@ -54,9 +42,3 @@ void TableHelperI::UpdateSlotBitmaps(const ScheduleRecord& record) {
                             if (t.motion != 0) AppendSlotBitmap(list, iconBitmaps[ICON_MOTION].get());
                           });
 }
-
-void TableHelperI::Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) {
-  table_grid::Draw(dc, kGeometry, cellBitmaps, iconBitmaps, lists, drag, highlight);
-}
-
-const SlotBitmapList& TableHelperI::SlotList(uint16_t slot) const { return lists.at(slot); }

@@ -23,8 +23,8 @@ const std::vector<const char*> kHourlyCells = {
 
 }  // namespace table_grid
 
-TableHelperII::TableHelperII(std::array<uint8_t, 10> caps) : caps(caps) {
-  kind = SCHEDULE_KIND_II;
+TableHelperII::TableHelperII(std::array<uint8_t, 10> caps)
+    : GridTableHelper(SCHEDULE_KIND_II, kGeometry), caps(caps) {
   cellBitmaps = table_grid::LoadPictures(table_grid::kHourlyCells, true);
   iconBitmaps = table_grid::LoadPictures(
       {"IDR_SCHEDULE_SLOT_CFG_VOX", "IDR_SCHEDULE_SLOT_CFG_VIB", "IDR_SCHEDULE_SLOT_CFG_MOTION",
@@ -32,18 +32,7 @@ TableHelperII::TableHelperII(std::array<uint8_t, 10> caps) : caps(caps) {
        "IDR_SCHEDULE_SLOT_CFG_VIB_SELECT", "IDR_SCHEDULE_SLOT_CFG_MOTION_SELECT",
        "IDR_SCHEDULE_SLOT_CFG_PIR_SELECT"},
       false);
-  table_grid::MakeLists(lists, days, kGeometry.rowsPerDay);
 }
-
-TableHelperII::~TableHelperII() = default;
-
-wxSize TableHelperII::GetCellSize() const { return wxSize(100, kGeometry.cellHeight); }
-
-TableCell TableHelperII::PointToCell(wxPoint point) const {
-  return table_grid::PointToCell(kGeometry, point);
-}
-
-int TableHelperII::HitTest(wxPoint point) const { return table_grid::HitTest(kGeometry, point); }
 
 wxBoxSizer* TableHelperII::CreatePanel(wxWindow* parent, wxWindow* table) {
   const table_grid::LegendEntry all[4] = {
@@ -60,7 +49,7 @@ wxBoxSizer* TableHelperII::CreatePanel(wxWindow* parent, wxWindow* table) {
 }
 
 void TableHelperII::UpdateSlotBitmaps(const ScheduleRecord& record) {
-  table_grid::UpdateLists(record, kGeometry, cellBitmaps, lists,
+  table_grid::UpdateLists(record, geometry, cellBitmaps, lists,
                           [this](SlotBitmapList& list, const TaskSlot& t) {
                             const bool on[4] = {t.voice != 0 && caps[1] != 0,
                                                 t.vibration != 0 && caps[3] != 0,
@@ -71,9 +60,3 @@ void TableHelperII::UpdateSlotBitmaps(const ScheduleRecord& record) {
                             }
                           });
 }
-
-void TableHelperII::Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) {
-  table_grid::Draw(dc, kGeometry, cellBitmaps, iconBitmaps, lists, drag, highlight);
-}
-
-const SlotBitmapList& TableHelperII::SlotList(uint16_t slot) const { return lists.at(slot); }

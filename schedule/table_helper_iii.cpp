@@ -26,8 +26,8 @@ const Trigger kTriggers[6] = {
 
 }  // namespace
 
-TableHelperIII::TableHelperIII(std::array<uint8_t, 10> caps) : caps(caps) {
-  kind = SCHEDULE_KIND_III;
+TableHelperIII::TableHelperIII(std::array<uint8_t, 10> caps)
+    : GridTableHelper(SCHEDULE_KIND_III, kGeometry), caps(caps) {
   cellBitmaps = table_grid::LoadPictures(table_grid::kHourlyCells, true);
   iconBitmaps = table_grid::LoadPictures(
       {"IDR_SCHEDULE_SLOT_CFG_VOX_V2", "IDR_SCHEDULE_SLOT_CFG_VIB_V2",
@@ -37,18 +37,7 @@ TableHelperIII::TableHelperIII(std::array<uint8_t, 10> caps) : caps(caps) {
        "IDR_SCHEDULE_SLOT_CFG_MOTION_V2_SELECT", "IDR_SCHEDULE_SLOT_CFG_PIR_V2_SELECT",
        "IDR_SCHEDULE_SLOT_CFG_EXT_IN_V2_SELECT", "IDR_SCHEDULE_SLOT_CFG_EXT_OUT_V2_SELECT"},
       false);
-  table_grid::MakeLists(lists, days, kGeometry.rowsPerDay);
 }
-
-TableHelperIII::~TableHelperIII() = default;
-
-wxSize TableHelperIII::GetCellSize() const { return wxSize(100, kGeometry.cellHeight); }
-
-TableCell TableHelperIII::PointToCell(wxPoint point) const {
-  return table_grid::PointToCell(kGeometry, point);
-}
-
-int TableHelperIII::HitTest(wxPoint point) const { return table_grid::HitTest(kGeometry, point); }
 
 wxBoxSizer* TableHelperIII::CreatePanel(wxWindow* parent, wxWindow* table) {
   std::vector<table_grid::LegendEntry> shown;
@@ -67,14 +56,8 @@ void AddTriggerIcons(TableHelperIII& helper, uint16_t slot, const TaskSlot& task
 }
 
 void TableHelperIII::UpdateSlotBitmaps(const ScheduleRecord& record) {
-  table_grid::UpdateLists(record, kGeometry, cellBitmaps, lists,
+  table_grid::UpdateLists(record, geometry, cellBitmaps, lists,
                           [this](SlotBitmapList& list, const TaskSlot& t) {
                             AddTriggerIcons(*this, static_cast<uint16_t>(&list - lists.data()), t);
                           });
 }
-
-void TableHelperIII::Draw(wxDC& dc, const SlotRange* drag, const SlotRange* highlight) {
-  table_grid::Draw(dc, kGeometry, cellBitmaps, iconBitmaps, lists, drag, highlight);
-}
-
-const SlotBitmapList& TableHelperIII::SlotList(uint16_t slot) const { return lists.at(slot); }

@@ -91,8 +91,7 @@ TEST(TableHelperPictures, HourlyLayoutsUseEdgeFormsEveryThirdSlot) {
     Fill(*record, 30, 30, Task(1)); // Monday 06:00
     const auto helper = MakeHelper(kind);
     helper->UpdateSlotBitmaps(*record);
-    const auto& cells = kind == SCHEDULE_KIND_II ? dynamic_cast<TableHelperII&>(*helper).cellBitmaps
-                                                 : dynamic_cast<TableHelperIII&>(*helper).cellBitmaps;
+    const auto& cells = dynamic_cast<GridTableHelper&>(*helper).cellBitmaps;
     auto form = [&](int slot, int index) { return cells[2 * index + (slot % 3 ? 1 : 0)].get(); };
     EXPECT_EQ(helper->SlotList(0).cell, form(0, SLOT_EMPTY));
     EXPECT_EQ(helper->SlotList(167).cell, form(167, SLOT_EMPTY));
@@ -214,9 +213,7 @@ TEST(TableHelperDraw, IconsStandAtTheirLayoutsOffsets) {
     const size_t selected = static_cast<size_t>(c.kind == SCHEDULE_KIND_I ? 3 : c.kind == SCHEDULE_KIND_II ? 4 : 6);
     const auto& list = helper->SlotList(c.slot);
     ASSERT_EQ(list.icons.size(), c.xs.size());
-    const auto& iconSet = c.kind == SCHEDULE_KIND_I     ? dynamic_cast<TableHelperI&>(*helper).iconBitmaps
-                          : c.kind == SCHEDULE_KIND_II ? dynamic_cast<TableHelperII&>(*helper).iconBitmaps
-                                                       : dynamic_cast<TableHelperIII&>(*helper).iconBitmaps;
+    const auto& iconSet = dynamic_cast<GridTableHelper&>(*helper).iconBitmaps;
     for (size_t k = 0; k < c.xs.size(); ++k) {
       const wxPoint at = cell + wxPoint(c.xs[k], c.y);
       EXPECT_TRUE(SamePixels(plain, at, *list.icons[k])) << "icon " << k;
