@@ -1,12 +1,8 @@
 #include "app/page_classes.h"
 
-#include "pages/app_page_time.h"
-#if __has_include("pages/app_page_settings.h")
-#include "pages/app_page_settings.h"
-#define KEMRITH_HAVE_SETTINGS_PAGE 1
-#endif
-
 #include "layout/page.h"
+#include "pages/app_page_settings.h"
+#include "pages/app_page_time.h"
 
 void ShowPcTime(layout_Page* timePage) {
   if (auto* page = dynamic_cast<app_pageTime*>(timePage)) page->ShowPcTime();
@@ -17,10 +13,7 @@ void ShowDeviceTime(layout_Page* timePage, int64_t clock, int32_t utcOffset, int
     page->ShowDeviceTime(clock, utcOffset, dstFlag);
 }
 
-void LoadRecord([[maybe_unused]] layout_Page* settingsPage,
-                [[maybe_unused]] const SettingsRecord& settings) {
-#ifdef KEMRITH_HAVE_SETTINGS_PAGE
+void LoadRecord(layout_Page* settingsPage, const SettingsRecord& settings) {
   if (auto* page = dynamic_cast<app_pageSettings*>(settingsPage)) page->LoadRecord(settings);
-#endif
 }
 

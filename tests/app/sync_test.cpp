@@ -1,0 +1,267 @@
+// Syncs from the main window down to the emulated recorder and back: settings
+// option by option and as a profile, a write the recorder refuses, the clock
+// from the PC and from a picked date, and the options with a restart.
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/dateevt.h>
+#include <wx/radiobut.h>
+#include <wx/timectrl.h>
+
+#include "app/startup.h"
+#include "layout/page.h"
+#include "layout/status.h"
+#include "layout/tab.h"
+#include "pages/app_page_option.h"
+#include "pages/app_page_settings.h"
+#include "pages/app_page_time.h"
+#include "pages/option_group.h"
+#include "pages/profile_item.h"
+#include "pages/tables/model_page_tables.h"
+#include "platform/desktop/option_store.h"
+#include "platform/desktop/pickers.h"
+#include "recorder/clock_helpers.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/gui_test_support.h"
+
+namespace {
+
+using app_test::MainWindowTest;
+using test_support::EmulatedDrive;
+using test_support::EmulatedFault;
+using test_support::ScopedModalAnswer;
+
+class SyncTest : public MainWindowTest {
+ protected:
+  // A connected window showing the "Settings" tab in `mode`.
+  void OpenConnected(int mode) {
+    Open(mode);
+    m_drive = &Plug();
+    Arrive();
+    ClickTab(TAB_SETTINGS);
+  }
+
+  // Checks a choice of a settings page's row as a click would.
+  void ChooseOption(int pageId, int row, int choice) {
+    auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(pageId));
+    ASSERT_NE(page, nullptr);
+    wxRadioButton* radio = page->m_groups.at(row)->m_items.at(choice)->m_radio;
+    ASSERT_NE(radio, nullptr);
+    radio->SetValue(true);
+    Command(*radio, wxEVT_RADIOBUTTON);
+  }
+
+  void ChooseProfile(int pageId, int row) {
+    auto* page = dynamic_cast<app_pageProfiles*>(m_frame->Page(pageId));
+    ASSERT_NE(page, nullptr);
+    wxRadioButton* radio = page->m_profiles.at(row)->m_radio;
+    radio->SetValue(true);
+    Command(*radio, wxEVT_RADIOBUTTON);
+  }
+
+  void ChooseInCombo(wxComboBox& combo, int index) {
+    combo.SetSelection(index);
+    Command(combo, wxEVT_COMBOBOX);
+  }
+
+  // The sync button's click, then the recorder's answer.
+  void SyncAndWait() {
+    ClickSync();
+    ASSERT_TRUE(WaitForNotifications(1));
+  }
+
+  std::vector<uint8_t> RecorderSettings() const {
+    return m_drive->Page(EmulatedDrive::kPageSettings);
+  }
+
+  EmulatedDrive* m_drive = nullptr;
+};
+
+std::vector<uint8_t> Bytes(const SettingsRecord& record) {
+  return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+TEST_F(SyncTest, AnEditedOptionIsNotSyncedUntilTheRecorderHoldsTheGatheredRecord) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ASSERT_EQ(m_frame->CurrentPage(), PAGE_ID_SETTINGS_TM5073);
+  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
+  EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  const SettingsRecord gathered = Gather(PAGE_ID_SETTINGS_TM5073);
+  EXPECT_NE(gathered, app_test::Tm5073Record());
+
+  m_drive->ClearLog();
+  SyncAndWait();
+  EXPECT_EQ(RecorderSettings(), Bytes(gathered));
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  // Both of the model's pages are synced, and both show what was read back.
+  EXPECT_EQ(m_frame->Page(PAGE_ID_SETTINGS_TM5073)->m_state, PAGE_STATE_SYNCED);
+  EXPECT_EQ(m_frame->Page(PAGE_ID_PROFILES_TM5073)->m_state, PAGE_STATE_SYNCED);
+  EXPECT_EQ(m_frame->Page(PAGE_ID_TIME)->m_state, PAGE_STATE_CONNECTED);
+  EXPECT_EQ(Gather(PAGE_ID_SETTINGS_TM5073), gathered);
+  const std::vector<std::string> trace = m_drive->Trace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "SELECT 25"), 1);
+}
+
+TEST_F(SyncTest, AChosenProfileIsWrittenWholeAndLoadsIntoTheSettingsPage) {
+  OpenConnected(SETTINGS_MODE_EXPRESS);
+  ASSERT_EQ(m_frame->CurrentPage(), PAGE_ID_PROFILES_TM5073);
+  for (int row : {2, 5}) {
+    ChooseProfile(PAGE_ID_PROFILES_TM5073, row);
+    EXPECT_EQ(StatusText(), "Settings Not Sync") << row;
+    SyncAndWait();
+    const SettingsRecord& preset = kProfilePresetsTM5073[row];
+    EXPECT_EQ(RecorderSettings(), Bytes(preset)) << row;
+    EXPECT_EQ(StatusText(), "Settings Saved") << row;
+    EXPECT_EQ(Gather(PAGE_ID_PROFILES_TM5073), preset) << row;
+    EXPECT_EQ(Gather(PAGE_ID_SETTINGS_TM5073), preset) << row;
+  }
+}
+
+TEST_F(SyncTest, AProfilePageWithNoChoiceSendsNothingButTheBox) {
+  OpenConnected(SETTINGS_MODE_EXPRESS);
+  const std::vector<uint8_t> before = RecorderSettings();
+  ScopedModalAnswer answer(wxID_OK);
+  ClickSync();
+  test_support::Pump(std::chrono::milliseconds(150));
+  ASSERT_EQ(answer.shown().size(), 1u);
+  EXPECT_EQ(answer.shown()[0].message, "Please choose one profile before sync settings.");
+  EXPECT_EQ(RecorderSettings(), before);
+  EXPECT_EQ(StatusText(), "DVR Connected");
+}
+
+TEST_F(SyncTest, AWriteTheRecorderRefusesStaysChangedAndShowsWhatItHolds) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
+  EmulatedFault fault;
+  fault.action = EmulatedFault::Action::kCheckCondition;
+  fault.kind = test_support::EmulatedCommandKind::kModeSelect;
+  fault.page = EmulatedDrive::kPageSettings;
+  fault.senseKey = 0x05;  // ILLEGAL REQUEST: a refusal, not a reason to try again
+  m_drive->AddFault(fault);
+  SyncAndWait();
+  EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
+  EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  EXPECT_EQ(Gather(PAGE_ID_SETTINGS_TM5073), app_test::Tm5073Record());
+
+  // The next sync that the recorder takes counts again.
+  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
+  SyncAndWait();
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  EXPECT_EQ(RecorderSettings(), Bytes(Gather(PAGE_ID_SETTINGS_TM5073)));
+}
+
+TEST_F(SyncTest, TheOptionPagesModeSwitchesTheSettingsTabBetweenTheModelsTwoPages) {
+  OpenConnected(SETTINGS_MODE_EXPRESS);
+  ClickTab(TAB_OPTION);
+  auto* option = dynamic_cast<app_pageOption*>(m_frame->Page(PAGE_ID_OPTION));
+  ASSERT_NE(option, nullptr);
+  const struct {
+    int mode;
+    int page;
+  } steps[] = {{SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
+               {SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073}};
+  for (const auto& step : steps) {
+    ChooseInCombo(*option->m_modeCombo, step.mode);
+    EXPECT_EQ(StatusText(), "Option Not Saved");
+    ClickSync();
+    EXPECT_EQ(StatusText(), "Option Saved");
+    EXPECT_EQ(m_frame->SettingsMode(), step.mode);
+    EXPECT_EQ(m_frame->Tab(TAB_SETTINGS)->m_pageId, step.page);
+    EXPECT_EQ(m_frame->CurrentPage(), PAGE_ID_OPTION);  // nothing else is shown yet
+    ClickTab(TAB_SETTINGS);
+    EXPECT_EQ(m_frame->CurrentPage(), step.page);
+    EXPECT_EQ(m_frame->Page(step.page)->m_state, PAGE_STATE_CONNECTED);
+    ClickTab(TAB_OPTION);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(SyncTest, StoredOptionsTakeEffectAtTheNextStart) {
+  Open();
+  ClickTab(TAB_OPTION);
+  auto* option = dynamic_cast<app_pageOption*>(m_frame->Page(PAGE_ID_OPTION));
+  ASSERT_NE(option, nullptr);
+  ChooseInCombo(*option->m_languageCombo, 4);  // German
+  ChooseInCombo(*option->m_modeCombo, SETTINGS_MODE_CUSTOM);
+  {
+    ScopedModalAnswer answer(wxID_OK);
+    ClickSync();
+    ASSERT_EQ(answer.shown().size(), 1u);
+    EXPECT_EQ(answer.shown()[0].title, "Information");
+  }
+  EXPECT_EQ(StatusText(), "Option Saved");
+  const std::string stored = ReadFile(m_configHome.StoreFile());
+  EXPECT_NE(stored.find("CurrentLanguage=sz:de_DE"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("CurrentSettingsMode=dword:1"), std::string::npos) << stored;
+  // The running window keeps its language.
+  EXPECT_EQ(SyncLabel(), "Save Option");
+  Close();
+
+  OptionKey key;
+  const StoredOptions options = ReadStoredOptions(key);
+  ASSERT_EQ(options.language, "de_DE");
+  ASSERT_EQ(options.settingsMode, SETTINGS_MODE_CUSTOM);
+  wxMainFrame& frame = Open(options.settingsMode, options.language);
+  EXPECT_EQ(frame.Locale()->GetCanonicalName(), "de_DE");
+  EXPECT_EQ(StatusText(), "DVR getrennt");
+  EXPECT_EQ(frame.Status()->m_textPos, wxPoint(44, 11));
+  EXPECT_EQ(frame.Status()->m_pointSize, 9);
+  EXPECT_EQ(frame.SyncButton()->m_pointSize, 9);
+  EXPECT_EQ(frame.SyncButton()->m_labelPos, wxPoint(44, 10));
+  EXPECT_NE(SyncLabel(), "Sync Date Time to DVR");
+  EXPECT_EQ(frame.Tab(TAB_SETTINGS)->m_pageId, PAGE_ID_SETTINGS_TM5073);
+  test_support::SaveScreenshot(frame, "app_de_DE_disconnected");
+}
+
+// The clock the recorder was given: page 0x24 bytes 0..3, little-endian.
+int64_t RecorderClock(const EmulatedDrive& drive) {
+  const std::vector<uint8_t> page = drive.Page(EmulatedDrive::kPageClock);
+  if (page.size() < 4) return -1;
+  return static_cast<int64_t>(page[0] | page[1] << 8 | page[2] << 16 |
+                              static_cast<uint32_t>(page[3]) << 24);
+}
+
+TEST_F(SyncTest, TheClockIsSetFromThePcsTimeOrFromAPickedDate) {
+  Open();
+  m_drive = &Plug();
+  Arrive();
+  auto* time = dynamic_cast<app_pageTime*>(m_frame->Page(PAGE_ID_TIME));
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(StatusText(), "DVR Connected");
+
+  const int64_t before = CurrentTimeAsLocalStandard();
+  SyncAndWait();
+  const int64_t after = CurrentTimeAsLocalStandard();
+  EXPECT_GE(RecorderClock(*m_drive), before);
+  EXPECT_LE(RecorderClock(*m_drive), after);
+  EXPECT_EQ(StatusText(), "Date Time Updated");
+
+  // Switching to the custom time marks nothing; picking a date does.
+  time->m_customRadio->SetValue(true);
+  Command(*time->m_customRadio, wxEVT_RADIOBUTTON);
+  EXPECT_EQ(StatusText(), "Date Time Updated");
+  const wxDateTime picked(17, wxDateTime::May, 2024);
+  time->m_datePicker->PickDate(picked);
+  test_support::Pump(std::chrono::milliseconds(10));
+  EXPECT_EQ(StatusText(), "Custom Time Not Sync");
+  time->m_timePicker->SetTime(13, 45, 30);
+  const std::optional<int64_t> custom = time->ReadCustomTime();
+  ASSERT_TRUE(custom.has_value());
+  EXPECT_EQ(*custom, DateTimeToTime(wxDateTime(17, wxDateTime::May, 2024, 13, 45, 30)));
+  SyncAndWait();
+  EXPECT_EQ(RecorderClock(*m_drive), *custom);
+  EXPECT_EQ(StatusText(), "Date Time Updated");
+}
+
+}  // namespace
