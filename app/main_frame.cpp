@@ -123,7 +123,7 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_dvr = new FrameDevices(*m_storage);
 
   BuildLayout();
-  BuildPages(options.registry != nullptr ? *options.registry : ProgramPageRegistry());
+  BuildPages();
 
   Layout();
   Centre(wxBOTH);
@@ -253,13 +253,13 @@ void wxMainFrame::BuildLayout() {
   tabColumn->Add(filler(wxSize(120, 80)), 1, wxEXPAND, 5);
 }
 
-void wxMainFrame::BuildPages(const PageRegistry& registry) {
+void wxMainFrame::BuildPages() {
   PageFactory factory(m_locale, m_settingsMode, this, m_tabs, m_status, m_syncButton, m_bridge,
-                      m_messageBoxes, registry);
+                      m_messageBoxes, ProgramPageRegistry());
   for (int id = 0; id < PAGE_COUNT; ++id) m_pages[id] = factory.CreatePage(static_cast<PageId>(id));
 
   m_currentPage = PAGE_ID_TIME;
-  if (layout_Page* page = m_pages[m_currentPage]) m_pageSizer->Add(page->m_content, 1, wxEXPAND, 5);
+  m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);
   layout_Tab* tab = m_tabs[TAB_TIME];
   tab->m_locked = true;
   tab->m_state = BUTTON_STATE_DOWN;

@@ -41,9 +41,8 @@ class Storage;
 // Where the window gets its drives and device events from; the defaults are
 // the machine's. Tests bring an emulated recorder and inject the events.
 struct MainFrameOptions {
-  platform::Storage* storage = nullptr;    // null: the machine's drives
-  bool watchDevices = true;                // false: only DeviceWatcher::Inject
-  const PageRegistry* registry = nullptr;  // null: the program's
+  platform::Storage* storage = nullptr;  // null: the machine's drives
+  bool watchDevices = true;              // false: only DeviceWatcher::Inject
 };
 
 // What the main window takes from the DvrInfo when the bridge reports, so that
@@ -99,7 +98,7 @@ class wxMainFrame : public wxFrame {
 
  private:
   void BuildLayout();
-  void BuildPages(const PageRegistry& registry);
+  void BuildPages();
   void PointSettingsTab(int modelId);
   layout_Tab* TabOf(int pageId) const;
 

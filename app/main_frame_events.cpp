@@ -5,6 +5,7 @@
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 
 #include "app/frame_modules.h"
 #include "app/main_frame.h"
@@ -13,7 +14,9 @@
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "platform/desktop/device_watcher.h"
+#include "pages/control_ids.h"
 #include "recorder/user_notice.h"
+#include "schedule/scheduler_dialog.h"
 #include "shared/message_boxes.h"
 #include "shared/model_table.h"
 
@@ -42,7 +45,8 @@ wxMainFrame::~wxMainFrame() {
     delete page;
     page = nullptr;
   }
-  // The schedule editor is ended and deleted here once it exists.
+  delete m_scheduler;
+  m_scheduler = nullptr;
   delete m_messageBoxes;
   m_messageBoxes = nullptr;
   {
@@ -54,10 +58,8 @@ wxMainFrame::~wxMainFrame() {
 }
 
 layout_Tab* wxMainFrame::TabOf(int pageId) const {
-  const layout_Page* page = m_pages[pageId];
-  if (page == nullptr) return nullptr;
   for (layout_Tab* tab : m_tabs) {
-    if (page->m_tab == tab) return tab;
+    if (m_pages[pageId]->m_tab == tab) return tab;
   }
   return nullptr;
 }
@@ -68,7 +70,6 @@ void wxMainFrame::PointSettingsTab(int modelId) {
 
 bool wxMainFrame::Show(bool show) {
   for (int id = 0; id < PAGE_COUNT; ++id) {
-    if (m_pages[id] == nullptr) continue;
     if (id == m_currentPage) {
       m_pages[id]->Show();
     } else {
@@ -88,12 +89,9 @@ bool wxMainFrame::Show(bool show) {
 void wxMainFrame::ShowPage(PageId id) {
   if (TabOf(id) == m_tabs[TAB_SETTINGS]) id = static_cast<PageId>(m_tabs[TAB_SETTINGS]->m_pageId);
   layout_Page* next = m_pages[id];
-  if (next == nullptr) return;
   layout_Page* current = m_pages[m_currentPage];
-  if (current != nullptr) current->Hide();
-  if (current == nullptr || !m_pageSizer->Replace(current->m_content, next->m_content)) {
-    if (current != next) m_pageSizer->Add(next->m_content, 1, wxEXPAND, 5);
-  }
+  current->Hide();
+  m_pageSizer->Replace(current->m_content, next->m_content);
   m_currentPage = id;
   next->Show();
   m_pageSizer->Layout();
@@ -104,7 +102,7 @@ void wxMainFrame::ShowPage(PageId id) {
 
 void wxMainFrame::OnTabClicked(void* pageId) {
   const int p = *static_cast<const int*>(pageId);
-  if (p == m_currentPage || p < 0 || p >= PAGE_COUNT || m_pages[p] == nullptr) return;
+  if (p == m_currentPage || p < 0 || p >= PAGE_COUNT) return;
   if (layout_Tab* tab = TabOf(m_currentPage)) {
     tab->m_locked = false;
     tab->m_state = BUTTON_STATE_OUT;
@@ -120,7 +118,6 @@ void wxMainFrame::OnTabClicked(void* pageId) {
 
 void wxMainFrame::OnSyncClicked(void*) {
   layout_Page* page = m_pages[m_currentPage];
-  if (page == nullptr) return;
   page->Apply();
   if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
   int modelId;
@@ -137,20 +134,34 @@ void wxMainFrame::OnSyncLayout(void*) { m_syncSizer->Layout(); }
 
 void wxMainFrame::OnControlChanged(wxCommandEvent&) {
   layout_Page* page = m_pages[m_currentPage];
-  if (page == nullptr) return;
   page->UpdateDependents();
   if (TabOf(m_currentPage) != m_tabs[TAB_TIME]) page->SetState(PAGE_STATE_CHANGED);
 }
 
 void wxMainFrame::OnDateChanged(wxDateEvent&) {
-  if (layout_Page* page = m_pages[m_currentPage]) page->SetState(PAGE_STATE_CHANGED);
+  m_pages[m_currentPage]->SetState(PAGE_STATE_CHANGED);
 }
 
 void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME]); }
 
 void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
-  // The schedule editor opens here once it exists; until then the link does
-  // nothing (and, the event ending here, opens no address either).
+  // The event ends here, so the link opens no address. The link is usable
+  // only while a recorder is connected; a schedule is then in the slot.
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
+    if (!m_dvrInfo.schedule) return;
+  }
+  if (m_scheduler != nullptr) m_scheduler->Destroy();
+  m_scheduler = new SchedulerDialog(m_locale, this, _("Schedule Settings"), m_dvrInfo);
+  if (m_scheduler->ShowModal() == wxID_OK) {
+    wxCommandEvent changed(wxEVT_RADIOBUTTON, ID_OPTION_RADIO);
+    changed.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(changed);
+  }
+  if (m_scheduler != nullptr) {
+    m_scheduler->Destroy();
+    m_scheduler = nullptr;
+  }
 }
 
 void wxMainFrame::OnEraseBackground(wxEraseEvent&) {
@@ -158,7 +169,7 @@ void wxMainFrame::OnEraseBackground(wxEraseEvent&) {
   // per page switch, not at every erase.
   if (!m_focusPending) return;
   m_focusPending = false;
-  if (layout_Page* page = m_pages[m_currentPage]) page->SetFocus();
+  m_pages[m_currentPage]->SetFocus();
 }
 
 void wxMainFrame::OnDeviceChange(int kind) {

@@ -9,6 +9,7 @@
 #include "layout/page.h"
 #include "layout/tab.h"
 #include "recorder/module.h"
+#include "schedule/scheduler_dialog.h"
 #include "shared/message_boxes.h"
 #include "shared/model_table.h"
 
@@ -59,7 +60,7 @@ void wxMainFrame::HandleNotification(const DeviceNotification& note) {
       HandleGone(note);
       break;
     case MSG_NO_SD_CARD:
-      if (layout_Page* page = m_pages[m_currentPage]) page->SetState(PAGE_STATE_NO_SD_CARD);
+      m_pages[m_currentPage]->SetState(PAGE_STATE_NO_SD_CARD);
       m_messageBoxes->Show(MSGBOX_NO_SD_CARD);
       HandleGone(note);
       break;
@@ -75,11 +76,13 @@ void wxMainFrame::HandleGone(const DeviceNotification& note) {
   m_banner->m_modelText.clear();
   m_banner->m_firmwareText.clear();
   m_banner->Refresh();
-  // An open schedule editor (and its task editor and warning) is ended here,
-  // innermost first and as if cancelled, once the editor exists.
+  // An open schedule editor ends as if cancelled, its task editor and warning
+  // first; this runs inside the innermost one's modal run, so each ends as
+  // control returns to it, and OnScheduleLink then destroys the editor.
+  if (m_scheduler != nullptr) m_scheduler->CancelFromOutside();
   PointSettingsTab(note.modelId);
   for (layout_Page* page : m_pages) {
-    if (page != nullptr) page->SetState(PAGE_STATE_DISCONNECTED);
+    page->SetState(PAGE_STATE_DISCONNECTED);
   }
   ShowPage(static_cast<PageId>(m_currentPage));
 }
@@ -96,22 +99,21 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
   PointSettingsTab(note.modelId);
 
   layout_Page* current = m_pages[m_currentPage];
-  if (current != nullptr &&
-      (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED)) {
+  if (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED) {
     if (note.writeFailed) {
       // The recorder did not take the write: what it holds is shown, but not
       // as saved.
       current->SetState(PAGE_STATE_CHANGED);
     } else if (TabOf(m_currentPage) == m_tabs[TAB_SETTINGS]) {
       for (int id : {model.settingsPageId, model.profilesPageId}) {
-        if (m_pages[id] != nullptr) m_pages[id]->SetState(PAGE_STATE_SYNCED);
+        m_pages[id]->SetState(PAGE_STATE_SYNCED);
       }
     } else {
       current->SetState(PAGE_STATE_SYNCED);
     }
   }
   for (layout_Page* page : m_pages) {
-    if (page != nullptr && page->m_state == PAGE_STATE_DISCONNECTED)
+    if (page->m_state == PAGE_STATE_DISCONNECTED)
       page->SetState(PAGE_STATE_CONNECTED);
   }
   ShowPage(static_cast<PageId>(m_currentPage));

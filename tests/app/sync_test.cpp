@@ -6,21 +6,26 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dateevt.h>
+#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/timectrl.h>
 
 #include "app/startup.h"
 #include "layout/page.h"
+#include "layout/scrolled_panel.h"
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "pages/app_page_option.h"
 #include "pages/app_page_settings.h"
 #include "pages/app_page_time.h"
+#include "pages/control_ids.h"
 #include "pages/option_group.h"
 #include "pages/profile_item.h"
 #include "pages/tables/model_page_tables.h"
+#include "platform/desktop/device_watcher.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/pickers.h"
 #include "recorder/clock_helpers.h"
@@ -262,6 +267,71 @@ TEST_F(SyncTest, TheClockIsSetFromThePcsTimeOrFromAPickedDate) {
   SyncAndWait();
   EXPECT_EQ(RecorderClock(*m_drive), *custom);
   EXPECT_EQ(StatusText(), "Date Time Updated");
+}
+
+}  // namespace
+
+namespace {
+
+// What a click on the "Edit..." link of the shown settings page sends.
+void ClickEditLink(wxMainFrame& frame) {
+  wxWindow* content = frame.Page(frame.CurrentPage())->m_content;
+  wxWindow* link = wxWindow::FindWindowById(ID_SCHEDULE_LINK, content);
+  ASSERT_NE(link, nullptr);
+  wxHyperlinkEvent event(link, ID_SCHEDULE_LINK, "");
+  link->ProcessWindowEvent(event);
+}
+
+TEST_F(SyncTest, TheScheduleEditorsOkMarksThePageChangedAndItsCancelDoesNot) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  const struct {
+    int answer;
+    int state;
+  } cases[] = {{wxID_CANCEL, PAGE_STATE_CONNECTED}, {wxID_OK, PAGE_STATE_CHANGED}};
+  for (const auto& c : cases) {
+    ScopedModalAnswer answer(c.answer);
+    ClickEditLink(*m_frame);
+    ASSERT_EQ(answer.shown().size(), 1u);
+    EXPECT_EQ(answer.shown()[0].title, "Schedule Settings");
+    EXPECT_EQ(StatusState(), c.state) << c.answer;
+  }
+  test_support::Pump(std::chrono::milliseconds(20));  // the editors' deferred destruction
+}
+
+TEST_F(SyncTest, UnpluggingEndsAnOpenScheduleEditorAsCancelled) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);  // changed before the editor opens
+  bool ranForReal = false;
+  ScopedModalAnswer answer([&](wxDialog&, const test_support::ShownDialog&) {
+    ranForReal = true;
+    // Pulled out while the editor runs: its own loop handles the removal.
+    wxTheApp->CallAfter([this] {
+      m_storage.Remove('D');
+      m_frame->Watcher().Inject(DBT_DEVICEREMOVECOMPLETE);
+    });
+    return wxID_NONE;
+  });
+  const int before = m_frame->HandledNotifications();
+  ClickEditLink(*m_frame);
+  EXPECT_TRUE(ranForReal);
+  EXPECT_EQ(m_frame->HandledNotifications(), before + 1);
+  // Cancelled: nothing marked it changed again after the removal.
+  for (int id = 0; id < PAGE_COUNT; ++id)
+    EXPECT_EQ(m_frame->Page(id)->m_state, PAGE_STATE_DISCONNECTED) << id;
+  test_support::Pump(std::chrono::milliseconds(20));
+}
+
+TEST_F(SyncTest, ThePageSwitchMovesTheFocusOffThePagesControls) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  auto* settings = dynamic_cast<app_pageSettings*>(m_frame->Page(PAGE_ID_SETTINGS_TM5073));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(test_support::PumpUntil(
+      [&] { return wxWindow::FindFocus() == settings->m_focusSink.get(); },
+      std::chrono::milliseconds(2000)));
+  Unplug();
+  EXPECT_TRUE(test_support::PumpUntil(
+      [&] { return wxWindow::FindFocus() == m_frame->Tab(TAB_SETTINGS); },
+      std::chrono::milliseconds(2000)));
 }
 
 }  // namespace
