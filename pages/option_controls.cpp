@@ -1,7 +1,5 @@
 #include "pages/option_controls.h"
 
-#include <algorithm>
-
 #include <wx/stattext.h>
 
 #include "app/page_factory.h"
@@ -24,12 +22,7 @@ std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id) {
 }
 
 wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos) {
-  auto* title = new wxStaticText(parent, wxID_ANY, text, pos, wxDefaultSize, 0, "staticText");
-  title->SetFont(MakeTitleFont());
-  // GTK's size request still holds the old font here; the text's extent in
-  // the new one does not.
-  const wxSize best = title->GetBestSize();
-  const wxSize extent = title->GetTextExtent(text);
-  title->SetSize(wxSize(std::max(best.x, extent.x), std::max(best.y, extent.y)));
+  wxStaticText* title = MakeText(parent, text, MakeTitleFont());
+  title->Move(pos);
   return title;
 }
