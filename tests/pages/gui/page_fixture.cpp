@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include <wx/hyperlink.h>
 #include <wx/log.h>
@@ -37,7 +36,6 @@ const TabLook kTabs[TAB_COUNT] = {
      PAGE_ID_SETTINGS_TM5073},
 };
 
-constexpr auto kWaitLimit = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -112,46 +110,23 @@ void PageFixture::SetUp() {
   frame->Show();
   ASSERT_TRUE(test_support::PumpUntil([this] { return frame->IsShownOnScreen(); }));
 
-  bridge = std::make_unique<app_module_bridge>(
-      info,
-      [this](int32_t id, const MessagePayload&) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_notifications.push_back(id);
-      },
-      notice, storage);
-  device = std::make_unique<dvr_interface>(storage);
-  bridge->Attach(device.get());
-  device->Attach(bridge.get());
-  device->Attach(device.get());
-  bridge->Start();
-  device->Start();
+  link = std::make_unique<recorder_test::LinkFixture>();
+  link->Start();
 
   boxes = std::make_unique<MessageBoxSet>(locale, frame);
   layout_Tab* const(&tabs)[TAB_COUNT] = frame->tabs;
   factory = std::make_unique<PageFactory>(locale, settingsMode, frame, tabs, frame->status,
-                                          frame->sync, bridge.get(), boxes.get(), Registry());
+                                          frame->sync, link->bridge.get(), boxes.get(),
+                                          Registry());
 }
 
 void PageFixture::TearDown() {
   pages.clear();
   factory.reset();
-  StopLink();
+  link.reset();
   boxes.reset();
   frame->Destroy();
   EXPECT_TRUE(test_support::PumpUntil([] { return wxTopLevelWindows.IsEmpty(); }));
-}
-
-void PageFixture::StopLink() {
-  if (!device || !bridge) return;
-  const bool deviceStopped = device->Stop();
-  bridge->Stop();
-  if (deviceStopped) {
-    device->Detach(device.get());
-    device->Detach(bridge.get());
-  }
-  bridge->Detach(device.get());
-  device.reset();
-  bridge.reset();
 }
 
 layout_Page* PageFixture::MakePage(PageId id) {
@@ -169,9 +144,9 @@ void PageFixture::DeletePage(layout_Page* page) {
 }
 
 test_support::EmulatedDrive& PageFixture::ConnectRecorder() {
-  test_support::EmulatedDrive& drive = storage.AddRecorder(kRecorderLetter);
+  test_support::EmulatedDrive& drive = link->storage.AddRecorder(kRecorderLetter);
   const size_t before = CountOf(MSG_DATA_READY);
-  device->ScanDrives();
+  link->device->ScanDrives();
   EXPECT_TRUE(WaitForNotifications(MSG_DATA_READY, before + 1));
   EXPECT_TRUE(Settle());
   return drive;
@@ -180,22 +155,19 @@ test_support::EmulatedDrive& PageFixture::ConnectRecorder() {
 SettingsRecord PageFixture::RecorderSettings() {
   SettingsRecord record{};
   const std::vector<uint8_t> page =
-      storage.Drive(kRecorderLetter)->Page(test_support::EmulatedDrive::kPageSettings);
+      link->storage.Drive(kRecorderLetter)->Page(test_support::EmulatedDrive::kPageSettings);
   EXPECT_EQ(page.size(), record.size());
   std::copy_n(page.begin(), std::min(page.size(), record.size()), record.begin());
   return record;
 }
 
 void PageFixture::SetRecorderSettings(const SettingsRecord& record) {
-  storage.Drive(kRecorderLetter)
+  link->storage.Drive(kRecorderLetter)
       ->SetPage(test_support::EmulatedDrive::kPageSettings,
                 std::vector<uint8_t>(record.begin(), record.end()));
 }
 
-std::vector<int32_t> PageFixture::Notifications() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_notifications;
-}
+std::vector<int32_t> PageFixture::Notifications() { return link->ReportIds(); }
 
 size_t PageFixture::CountOf(int32_t id) {
   const std::vector<int32_t> ids = Notifications();
@@ -204,16 +176,9 @@ size_t PageFixture::CountOf(int32_t id) {
 
 bool PageFixture::WaitForNotifications(int32_t id, size_t count) {
   return test_support::PumpUntil([&] { return CountOf(id) >= count; },
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(kWaitLimit));
+                                 recorder_test::kWaitLimit);
 }
 
-bool PageFixture::Settle() {
-  const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-  while (device->QueuedCount() != 0 || bridge->QueuedCount() != 0) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+bool PageFixture::Settle() { return link->Settle(); }
 
 }  // namespace page_test

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <wx/frame.h>
@@ -19,12 +18,8 @@
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "pages/tables/page_tables.h"
-#include "recorder/app_module_bridge.h"
-#include "recorder/dvr_info.h"
-#include "recorder/dvr_interface.h"
-#include "recorder/user_notice.h"
 #include "shared/message_boxes.h"
-#include "tests/support/emulated_recorder.h"
+#include "tests/recorder/link_fixture.h"
 
 namespace page_test {
 
@@ -45,13 +40,6 @@ class PageFrame : public wxFrame {
   layout_Tab* tabs[TAB_COUNT] = {};
   int radioEvents = 0;  // ID_OPTION_RADIO
   int linkEvents = 0;   // ID_SCHEDULE_LINK
-};
-
-// Counts the message boxes the bridge asks for instead of showing them.
-class CountingNotice : public UserNotice {
- public:
-  void ShowMessageBox(int id) override { shown.push_back(id); }  // GUI thread only
-  std::vector<int> shown;
 };
 
 // A user's click on a radio button: checked, and its event sent through its
@@ -113,19 +101,13 @@ class PageFixture : public ::testing::Test {
   PageFrame* frame = nullptr;
   wxLocale* locale = nullptr;  // what the pages take as the tool's locale
   int settingsMode = SETTINGS_MODE_CUSTOM;
-  test_support::EmulatedStorage storage;
-  DvrInfo info;
-  CountingNotice notice;
-  std::unique_ptr<app_module_bridge> bridge;
-  std::unique_ptr<dvr_interface> device;
+  // The recorder link against the emulated recorder; its notice counts the
+  // message boxes the bridge asks for instead of showing them.
+  std::unique_ptr<recorder_test::LinkFixture> link;
   std::unique_ptr<MessageBoxSet> boxes;
   std::unique_ptr<PageFactory> factory;
   std::vector<std::unique_ptr<layout_Page>> pages;
 
- private:
-  void StopLink();
-  std::mutex m_lock;
-  std::vector<int32_t> m_notifications;  // under m_lock
 };
 
 }  // namespace page_test

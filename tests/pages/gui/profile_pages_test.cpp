@@ -182,7 +182,7 @@ TEST_F(ProfileSyncTest, NoProfileIsRefusedAndAChosenOneReachesTheRecorderWhole) 
   auto* page = Make<app_pageProfilesTM5073>(PAGE_ID_PROFILES_TM5073);
   ASSERT_NE(page, nullptr);
   ConnectRecorder();
-  page->LoadRecord(info.settings);  // the recorder's zeroed settings are no preset
+  page->LoadRecord(link->info.settings);  // the recorder's zeroed settings are no preset
   page->SetState(PAGE_STATE_CONNECTED);
   const SettingsRecord before = RecorderSettings();
   const size_t reads = CountOf(MSG_DATA_READY);
@@ -190,7 +190,7 @@ TEST_F(ProfileSyncTest, NoProfileIsRefusedAndAChosenOneReachesTheRecorderWhole) 
   page->Apply();
   ASSERT_TRUE(Settle());
   test_support::Pump();
-  EXPECT_EQ(notice.shown, std::vector<int>{MSGBOX_NO_PROFILE});
+  EXPECT_EQ(link->notice.Shown(), std::vector<int>{MSGBOX_NO_PROFILE});
   EXPECT_RECORD_EQ(RecorderSettings(), before);
   EXPECT_EQ(CountOf(MSG_DATA_READY), reads);
 
@@ -200,7 +200,7 @@ TEST_F(ProfileSyncTest, NoProfileIsRefusedAndAChosenOneReachesTheRecorderWhole) 
   EXPECT_TRUE(test_support::PumpUntil([&] { return RecorderSettings() == kProfilePresetsTM5073[5]; }));
   EXPECT_RECORD_EQ(RecorderSettings(), kProfilePresetsTM5073[5]);
   EXPECT_TRUE(WaitForNotifications(MSG_DATA_READY, reads + 1));
-  EXPECT_EQ(notice.shown.size(), 1u);
+  EXPECT_EQ(link->notice.Shown().size(), 1u);
 }
 
 // Every model's pages exist under their ids, of their own classes.

@@ -386,7 +386,7 @@ TEST_F(SettingsBaseTest, SyncSendsNothingWhileDisconnectedAndTheGatheredRecordOt
   EXPECT_TRUE(test_support::PumpUntil([&] { return RecorderSettings() == gathered; }));
   EXPECT_RECORD_EQ(RecorderSettings(), gathered);
   EXPECT_TRUE(WaitForNotifications(MSG_DATA_READY, reads + 1));
-  EXPECT_TRUE(notice.shown.empty());
+  EXPECT_TRUE(link->notice.Shown().empty());
 }
 
 }  // namespace
