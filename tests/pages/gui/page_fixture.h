@@ -17,6 +17,7 @@
 #include "app/page_factory.h"
 #include "layout/status.h"
 #include "layout/tab.h"
+#include "pages/table_pages.h"
 #include "pages/tables/page_tables.h"
 #include "shared/message_boxes.h"
 #include "tests/recorder/link_fixture.h"
@@ -108,6 +109,26 @@ class PageFixture : public ::testing::Test {
   std::unique_ptr<PageFactory> factory;
   std::vector<std::unique_ptr<layout_Page>> pages;
 
+};
+
+// A fixture over one model page of each table: Page() makes the page of the
+// parameter's table, Gather() reads its record.
+template <class PageClass, class TableType>
+class TablePageTest : public PageFixture, public ::testing::WithParamInterface<const TableType*> {
+ protected:
+  const TableType& Table() const { return *this->GetParam(); }
+
+  PageClass* Page() {
+    auto* page = Make<PageClass>(Table().id);
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+
+  static SettingsRecord Gather(PageClass& page) {
+    SettingsRecord record{};  // every byte must be written by the page
+    page.GatherRecord(record);
+    return record;
+  }
 };
 
 }  // namespace page_test

@@ -23,22 +23,9 @@ namespace {
 
 using page_test::Click;
 
-class ProfilePageTest : public page_test::PageFixture,
-                        public ::testing::WithParamInterface<const ProfilePageTable*> {
+class ProfilePageTest
+    : public page_test::TablePageTest<app_pageProfilesFromTable, ProfilePageTable> {
  protected:
-  const ProfilePageTable& Table() const { return *GetParam(); }
-
-  app_pageProfilesFromTable* Page() {
-    auto* page = Make<app_pageProfilesFromTable>(Table().id);
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-
-  static SettingsRecord Gather(app_pageProfilesFromTable& page) {
-    SettingsRecord record{};
-    page.GatherRecord(record);
-    return record;
-  }
 
   // What the windows show: the checked row, -1 for none; fails when two are.
   static int Shown(const app_pageProfilesFromTable& page) {

@@ -46,22 +46,9 @@ const std::map<std::string, SettingsRecord> kDefaults = {
     {"Q4A", RecordOf({4, 0, 0, 1, 1, 1, 2, 0, 1, 1, 1, 2, 1, 1, 1})},
 };
 
-class SettingsPageTest : public page_test::PageFixture,
-                         public ::testing::WithParamInterface<const SettingsPageTable*> {
+class SettingsPageTest
+    : public page_test::TablePageTest<app_pageSettingsFromTable, SettingsPageTable> {
  protected:
-  const SettingsPageTable& Table() const { return *GetParam(); }
-
-  app_pageSettingsFromTable* Page() {
-    auto* page = Make<app_pageSettingsFromTable>(Table().id);
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
-
-  static SettingsRecord Gather(app_pageSettingsFromTable& page) {
-    SettingsRecord record{};  // every byte must be written by the page
-    page.GatherRecord(record);
-    return record;
-  }
 
   // The checked choice of every group, as the windows show it.
   static std::vector<int> Shown(const app_pageSettingsFromTable& page) {
