@@ -70,4 +70,10 @@ if(KEMRITH_BUILD_TESTS)
             -P ${PROJECT_SOURCE_DIR}/packaging/tests/validate_desktop_entries.cmake)
   set_tests_properties(packaging.desktop_entry_valid PROPERTIES
     FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root)
+  # The installed tool, started from its entry on an X server of its own.
+  add_test(NAME packaging.starts_from_entry
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/start_from_entry.sh
+            ${_root}/plain/${CMAKE_INSTALL_DATADIR}/applications/kemrith.desktop)
+  set_tests_properties(packaging.starts_from_entry PROPERTIES
+    FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root LABELS gui)
 endif()

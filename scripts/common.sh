@@ -7,9 +7,9 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev gettext
             fonts-dejavu-core)
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
-# the desktop entry's validator.
+# the desktop entry's validator, a window lister.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick desktop-file-utils)
+           imagemagick desktop-file-utils x11-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

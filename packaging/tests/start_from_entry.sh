@@ -1,0 +1,64 @@
+#!/bin/sh
+# Starts the installed tool as a desktop starts it from its entry (in the
+# entry's working directory, by its Exec), on an X server of its own, with
+# German stored as the language: its window must appear under the entry's
+# window class and it must find its German catalog. Started from another
+# folder it must say that the catalog is missing, which shows the check sees
+# the fault. Usage: start_from_entry.sh DESKTOP_ENTRY
+set -u
+entry=$1
+value() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
+exe=$(value Exec | sed 's/^"\(.*\)"$/\1/')
+dir=$(value Path)
+class=$(value StartupWMClass)
+tmp=$(mktemp -d)
+app=
+xvfb=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+i=0
+while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start"; exit 1; }
+DISPLAY=:$(cat "$tmp/display")
+XDG_CONFIG_HOME=$tmp/config
+NO_AT_BRIDGE=1
+export DISPLAY XDG_CONFIG_HOME NO_AT_BRIDGE
+mkdir -p "$tmp/config/Tolvi" "$tmp/elsewhere"
+printf 'CurrentLanguage=sz:de_DE\n' > "$tmp/config/Tolvi/Kemrith.conf"
+
+failures=0
+# run NAME FOLDER WANT: WANT is "found" or "missing" (the catalog).
+run() {
+  name=$1 folder=$2 want=$3
+  (cd "$folder" && exec "$exe") > /dev/null 2> "$tmp/err" &
+  app=$!
+  shown=no
+  i=0
+  while [ $i -lt 150 ]; do
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"Kemrith\": (\"$class\" "; then shown=yes; break; fi
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+    i=$((i + 1))
+  done
+  kill "$app" 2>/dev/null
+  wait "$app" 2>/dev/null
+  app=
+  if grep -q "catalog" "$tmp/err"; then got=missing; else got=found; fi
+  if [ $shown = yes ] && [ $got = "$want" ]; then
+    echo "ok: $name: window of class $class, catalog $got"
+  else
+    echo "FAILED: $name: window shown: $shown, catalog $got (wanted $want)"
+    sed 's/^/  | /' "$tmp/err"
+    failures=$((failures + 1))
+  fi
+}
+run "from the desktop entry" "$dir" found
+run "from another folder" "$tmp/elsewhere" missing
+exit $failures
