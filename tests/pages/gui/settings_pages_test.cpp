@@ -315,6 +315,23 @@ TEST_F(SettingsBaseTest, FocusGoesToTheSinkWhileConnectedAndToTheTabOtherwise) {
   }
 }
 
+TEST_F(SettingsBaseTest, APageLeavesItsContentPanelAndSurvivesThePanelGoingFirst) {
+  auto* settings = Make<app_pageSettingsTM5073>(PAGE_ID_SETTINGS_TM5073);
+  auto* profiles = Make<app_pageProfilesTM5073>(PAGE_ID_PROFILES_TM5073);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(profiles, nullptr);
+  const wxWeakRef<wxWindow> content = settings->m_content;
+  const wxWeakRef<wxWindow> radio = settings->m_groups[0]->m_items[0]->m_radio.get();
+  DeletePage(settings);
+  EXPECT_TRUE(content);  // the main window destroys it with itself
+  EXPECT_FALSE(radio);   // the groups take their buttons with them
+  // The panel may also go before its page: the page's own windows are gone
+  // with it, and deleting the page afterwards touches none of them.
+  delete profiles->m_content;
+  DeletePage(profiles);
+  delete content.get();
+}
+
 struct ColumnCase {
   const char* locale;
   int titleX;
