@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -78,12 +80,14 @@ bool MainWindowTest::WaitForNotifications(int count) {
   return test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; });
 }
 
-void MainWindowTest::Arrive(int count) {
+void MainWindowTest::DeviceEventAndWait(int kind, int count) {
   const int target = m_frame->HandledNotifications() + count;
-  m_frame->Watcher().Inject(DBT_DEVICEARRIVAL);
+  m_frame->Watcher().Inject(kind);
   ASSERT_TRUE(
       test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; }));
 }
+
+void MainWindowTest::Arrive(int count) { DeviceEventAndWait(DBT_DEVICEARRIVAL, count); }
 
 test_support::EmulatedDrive& MainWindowTest::Plug(char letter) {
   test_support::EmulatedDrive& drive = m_storage.AddRecorder(letter);
@@ -95,10 +99,7 @@ test_support::EmulatedDrive& MainWindowTest::Plug(char letter) {
 
 void MainWindowTest::Unplug(char letter) {
   m_storage.Remove(letter);
-  const int target = m_frame->HandledNotifications() + 1;
-  m_frame->Watcher().Inject(DBT_DEVICEREMOVECOMPLETE);
-  ASSERT_TRUE(
-      test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; }));
+  DeviceEventAndWait(DBT_DEVICEREMOVECOMPLETE, 1);
 }
 
 SettingsRecord MainWindowTest::Gather(int pageId) {
@@ -129,6 +130,13 @@ void MainWindowTest::ClickSync() {
 wxString MainWindowTest::StatusText() const { return m_frame->Status()->m_text; }
 int MainWindowTest::StatusState() const { return m_frame->Status()->m_state; }
 wxString MainWindowTest::SyncLabel() const { return m_frame->SyncButton()->m_label; }
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 SettingsRecord Tm5073Record() {
   // Every row on its last choice: a record of the page's own codes that no

@@ -52,6 +52,8 @@ class MainWindowTest : public ::testing::Test {
   // The device event, then a wait until `count` more notifications are handled.
   void Arrive(int count = 1);
   void Unplug(char letter = 'D');
+  // Injects a device event and waits until `count` more notifications are handled.
+  void DeviceEventAndWait(int kind, int count);
   bool WaitForNotifications(int count);
 
   // The settings and profile pages' record as the page would send it.
@@ -70,6 +72,9 @@ class MainWindowTest : public ::testing::Test {
   test_support::EmulatedStorage m_storage;
   wxMainFrame* m_frame = nullptr;
 };
+
+// The whole text of a file; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
 
 // A record with a recorder's own codes for the TM5073 settings page.
 SettingsRecord Tm5073Record();

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,13 +37,6 @@ std::vector<std::string> TopLevelNames() {
   }
   pclose(pipe);
   return names;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
@@ -82,7 +74,7 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
   kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
 
-  const std::string output = ReadAll(errors);
+  const std::string output = app_test::ReadTextFile(errors);
   EXPECT_NE(output.find("Error: Couldn't find/load the catalog for locale 'de_DE'."),
             std::string::npos)
       << output;

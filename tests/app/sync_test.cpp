@@ -2,9 +2,6 @@
 // option by option and as a profile, a write the recorder refuses, the clock
 // from the PC and from a picked date, and the options with a restart.
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -185,13 +182,6 @@ TEST_F(SyncTest, TheOptionPagesModeSwitchesTheSettingsTabBetweenTheModelsTwoPage
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(SyncTest, StoredOptionsTakeEffectAtTheNextStart) {
   Open();
   ClickTab(TAB_OPTION);
@@ -206,7 +196,7 @@ TEST_F(SyncTest, StoredOptionsTakeEffectAtTheNextStart) {
     EXPECT_EQ(answer.shown()[0].title, "Information");
   }
   EXPECT_EQ(StatusText(), "Option Saved");
-  const std::string stored = ReadFile(m_configHome.StoreFile());
+  const std::string stored = app_test::ReadTextFile(m_configHome.StoreFile());
   EXPECT_NE(stored.find("CurrentLanguage=sz:de_DE"), std::string::npos) << stored;
   EXPECT_NE(stored.find("CurrentSettingsMode=dword:1"), std::string::npos) << stored;
   // The running window keeps its language.
