@@ -13,7 +13,6 @@
 #include <wx/timer.h>
 #include <wx/translation.h>
 
-#include "app/frame_modules.h"
 #include "app/page_registry.h"
 #include "app/web_address.h"
 #include "layout/banner.h"
@@ -25,6 +24,8 @@
 #include "pages/control_ids.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/storage/linux_storage.h"
+#include "recorder/app_module_bridge.h"
+#include "recorder/dvr_interface.h"
 #include "recorder/user_notice.h"
 #include "resources/pictures.h"
 #include "shared/colours.h"
@@ -118,9 +119,9 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
 
   m_messageBoxes = new MessageBoxSet(m_locale, this);
   m_notice = std::make_unique<MessageBoxNotice>(*m_messageBoxes);
-  m_bridge = new FrameBridge(m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this),
+  m_bridge = new app_module_bridge(m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this),
                                    *m_notice, *m_storage);
-  m_dvr = new FrameDevices(*m_storage);
+  m_dvr = new dvr_interface(*m_storage);
 
   BuildLayout();
   BuildPages();

@@ -7,7 +7,6 @@
 #include <wx/timer.h>
 #include <wx/translation.h>
 
-#include "app/frame_modules.h"
 #include "app/main_frame.h"
 #include "app/page_classes.h"
 #include "layout/page.h"
@@ -15,6 +14,8 @@
 #include "layout/tab.h"
 #include "platform/desktop/device_watcher.h"
 #include "pages/control_ids.h"
+#include "recorder/app_module_bridge.h"
+#include "recorder/dvr_interface.h"
 #include "recorder/user_notice.h"
 #include "schedule/scheduler_dialog.h"
 #include "shared/message_boxes.h"
@@ -35,8 +36,8 @@ wxMainFrame::~wxMainFrame() {
     m_dvr->Detach(m_dvr);
     m_dvr->Detach(m_bridge);
     m_bridge->Detach(m_dvr);
-    delete static_cast<FrameDevices*>(m_dvr);
-    delete static_cast<FrameBridge*>(m_bridge);
+    delete m_dvr;
+    delete m_bridge;
   }
   m_dvr = nullptr;
   m_bridge = nullptr;

@@ -9,11 +9,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-// How many scroll units one movement takes from each scroll position.
-struct ScrollStep {
-  int back;     // units up
-  int forward;  // units down
-};
+#include "shared/scroll_step.h"
 
 struct ScrollStepTable {
   std::vector<ScrollStep> pairs;  // pair i for scroll position i

@@ -15,10 +15,6 @@ class wxStaticBitmap;
 class wxStaticText;
 class wxWindow;
 
-// The page tables' layout header and the scrolled panel's both name a
-// ScrollStep, so the files that need the panel reach the layout rules
-// through these.
-
 // The option rows' columns by the locale's canonical name (the source
 // language without a locale).
 struct PageColumns {

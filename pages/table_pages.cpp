@@ -11,7 +11,7 @@
 #include "pages/option_group.h"
 #include "pages/page_controls.h"
 #include "pages/profile_item.h"
-#include "pages/scroll_plan.h"
+#include "pages/tables/layout_rules.h"
 #include "pages/tables/record_logic.h"
 
 // --- settings pages ---
@@ -65,10 +65,10 @@ void app_pageSettingsFromTable::BuildPage() {
 
 void app_pageSettingsFromTable::InstallScrollSteps() {
   if (m_groups.empty()) return;
-  const auto plan = LastRowScrollPlan(m_content->m_count, m_groups.back()->Lines());
-  if (plan.empty()) return;  // the page fits: nothing scrolls
+  auto steps = MakeLastRowScrollSteps(m_content->m_count, m_groups.back()->Lines());
+  if (steps.empty()) return;  // the page fits: nothing scrolls
   auto table = std::make_unique<ScrollStepTable>();
-  for (const auto& [back, forward] : plan) table->pairs.push_back({back, forward});
+  table->pairs = std::move(steps);
   m_content->m_stepTable = std::move(table);
 }
 

@@ -27,7 +27,7 @@ using DeviceNotifyCallback = std::function<void(int32_t id, const MessagePayload
 // The recorder's own folder on its card.
 inline constexpr const char* kRecorderFolderWord = "TOLVI";
 
-class app_module_bridge : public module {
+class app_module_bridge final : public module {
  public:
   // `models` is the program's table unless a test brings its own.
   app_module_bridge(DvrInfo& info, DeviceNotifyCallback notify, UserNotice& notice,

@@ -52,7 +52,7 @@ class DriveTable {
   mutable std::recursive_mutex tableLock;          // held inside one operation only
 };
 
-class dvr_interface : public module {
+class dvr_interface final : public module {
  public:
   explicit dvr_interface(platform::Storage& storage);
   ~dvr_interface();

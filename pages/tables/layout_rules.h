@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/scroll_step.h"
+
 // Where a settings row's title and first choice start, and the gap after each
 // choice.
 struct SettingsColumns {
@@ -61,13 +63,6 @@ struct RowFlow {
 
 RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int contentWidth);
 
-// Scroll units one movement back and forward take at a scroll position.
-struct ScrollStep {
-  int back;
-  int forward;
-
-  bool operator==(const ScrollStep&) const = default;
-};
 
 // positionCount positions of one unit each, none back from the first and none
 // forward from the last; empty for a count below 1.
