@@ -118,24 +118,34 @@ void app_module_bridge::SyncSettings(const SettingsRecord& settings) {
     messageBoxes.ShowMessageBox(MSGBOX_NO_PROFILE);
     return;
   }
-  DeviceRecord record = MakeClearedRecord(StartSync());
+  const uint8_t letter = StartSync();
+  // The schedule is encoded before the settings go out: the re-read that
+  // follows the settings write replaces DvrInfo::schedule with the
+  // recorder's old one, and encoding after it would send that back.
+  std::vector<DeviceRecord> packets;
+  if (settings[SETTINGS_BYTE_START_MODE] == START_MODE_SCHEDULED) packets = EncodeSchedule(letter);
+  DeviceRecord record = MakeClearedRecord(letter);
   record.settings = settings;
   Notify(MSG_WRITE_SETTINGS, MessagePayload::Record(record));
-  if (settings[SETTINGS_BYTE_START_MODE] == START_MODE_SCHEDULED) SyncSchedule();
+  SendSchedule(packets);
 }
 
-void app_module_bridge::SyncSchedule() {
+void app_module_bridge::SyncSchedule() { SendSchedule(EncodeSchedule(CurrentDrive())); }
+
+std::vector<DeviceRecord> app_module_bridge::EncodeSchedule(uint8_t letter) {
   std::vector<DeviceRecord> packets;  // n-1 .. 0
-  {
-    std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
-    if (!dvrInfo.schedule) return;
-    const uint8_t n = SchedulePacketCount(dvrInfo.schedule->kind);
-    for (int i = n - 1; i >= 0; --i) {
-      DeviceRecord record = MakeClearedRecord(currentDrive);
-      EncodeSchedulePacket(record.schedulePacket, *dvrInfo.schedule, static_cast<uint8_t>(i));
-      packets.push_back(record);
-    }
+  std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
+  if (!dvrInfo.schedule) return packets;
+  const uint8_t n = SchedulePacketCount(dvrInfo.schedule->kind);
+  for (int i = n - 1; i >= 0; --i) {
+    DeviceRecord record = MakeClearedRecord(letter);
+    EncodeSchedulePacket(record.schedulePacket, *dvrInfo.schedule, static_cast<uint8_t>(i));
+    packets.push_back(record);
   }
+  return packets;
+}
+
+void app_module_bridge::SendSchedule(const std::vector<DeviceRecord>& packets) {
   // Sent outside the lock; packet 0 last, which makes the device read all again.
   for (const DeviceRecord& record : packets) {
     Notify(record.PacketIndex() == 0 ? MSG_WRITE_SCHEDULE : MSG_WRITE_SCHEDULE_PACKET,

@@ -57,6 +57,10 @@ class app_module_bridge final : public module {
  private:
   void Report(int32_t id, const MessagePayload& payload);
   uint8_t StartSync();  // clears the write failure; gives the current drive
+  // The schedule's packets for `letter` (count-1 down to 0), taken under the
+  // state lock; none without a schedule.
+  std::vector<DeviceRecord> EncodeSchedule(uint8_t letter);
+  void SendSchedule(const std::vector<DeviceRecord>& packets);  // in order, outside the lock
 
   uint8_t currentDrive = 0;  // under dvrInfo.stateLock
   DvrInfo& dvrInfo;
