@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
 #include <cstdint>
-#include <vector>
 
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "pages/time_clock.h"
 #include "platform/desktop/option_store.h"
 
 StoredOptions ReadStoredOptions(OptionKey& key) {
@@ -44,46 +44,6 @@ bool IsPlainLanguageCode(const wxString& code) {
   return underscore != wxString::npos && underscore > 0 && underscore + 1 < code.length();
 }
 
-// Every conversion from its '%' to its conversion letter ("%%" is none).
-std::vector<wxString> Conversions(const wxString& format) {
-  static const wxString kInner = "0123456789$*-+ #'.hlLqjztI";
-  std::vector<wxString> result;
-  for (size_t i = 0; i < format.length(); ++i) {
-    if (format[i] != '%') continue;
-    if (i + 1 < format.length() && format[i + 1] == '%') {
-      ++i;
-      continue;
-    }
-    wxString spec;
-    size_t j = i + 1;
-    while (j < format.length() && kInner.Find(format[j]) != wxNOT_FOUND) spec += format[j++];
-    if (j < format.length()) spec += format[j];
-    result.push_back(spec);
-    i = j;
-  }
-  return result;
-}
-
-// The parts of a conversion that decide which arguments it reads: drop the
-// flags and the literal widths, keep positions, stars, lengths and the letter.
-wxString ArgumentShape(const wxString& spec) {
-  wxString shape;
-  wxString digits;
-  for (wxUniChar c : spec) {
-    if (c >= '0' && c <= '9') {
-      digits += c;
-    } else if (c == '$') {
-      shape += digits + "$";
-      digits.clear();
-    } else {
-      digits.clear();
-      if (c == '-' || c == '+' || c == ' ' || c == '#' || c == '.' || c == '\'') continue;
-      shape += c;
-    }
-  }
-  return shape;
-}
-
 }  // namespace
 
 wxString UsableLanguageCode(const wxString& stored) {
@@ -95,13 +55,7 @@ wxString UsableLanguageCode(const wxString& stored) {
 int UsableSettingsMode(long long stored) { return stored == 1 ? 1 : 0; }
 
 bool SameConversions(const wxString& english, const wxString& translated) {
-  const std::vector<wxString> a = Conversions(english);
-  const std::vector<wxString> b = Conversions(translated);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ArgumentShape(a[i]) != ArgumentShape(b[i])) return false;
-  }
-  return true;
+  return SameFormatConversions(english.utf8_string(), translated.utf8_string());
 }
 
 LocaleSetUp SetUpLocale(wxLocale& locale, const wxString& code, const wxString& catalogFolder) {
