@@ -1,24 +1,14 @@
 #include "pages/app_page_settings.h"
 
-#include <array>
-
-
 #include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
+#include "pages/option_controls.h"
 #include "pages/page_controls.h"
 #include "recorder/app_module_bridge.h"
 #include "shared/colours.h"
 
 namespace {
-
-constexpr int kContentWidth = 510;
-constexpr int kVisibleHeight = 384;
-
-layout_ScolledPanel* MakeContent(const PageFactory& factory, PageId id) {
-  return new layout_ScolledPanel(factory.GetPageInfo(id).scrollStep, factory.GetParent(),
-                                 kContentWidth, kVisibleHeight, 0, kVisibleHeight);
-}
 
 bool ContentEnabledIn(int state) {
   return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
@@ -28,12 +18,9 @@ bool ContentEnabledIn(int state) {
 }  // namespace
 
 app_pageSettings::app_pageSettings(PageFactory& factory, PageId id)
-    : layout_Page(factory.GetStatus(),
-                  std::array<const wxString, 2>{factory.GetPageInfo(id).syncedText,
-                                                factory.GetPageInfo(id).changedText}
-                      .data(),
+    : layout_Page(factory.GetStatus(), PageStateTexts(factory, id).data(),
                   factory.GetSyncButton(), factory.GetPageInfo(id).syncLabel,
-                  factory.GetTabOf(id), MakeContent(factory, id)),
+                  factory.GetTabOf(id), MakePageContent(factory, id)),
       m_locale(factory.GetLocale()),
       m_bridge(factory.GetBridge()) {
   m_focusSink = new wxWindow(m_content, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1), 0,

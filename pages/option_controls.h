@@ -1,6 +1,7 @@
 #pragma once
-// Pieces the date/time page and the option page both build: the content
-// panel, the state texts the page base takes, and a bold row title.
+// Pieces the pages build: the content panel and the state texts the page
+// base takes (every page), and a bold row title (the date/time and option
+// pages).
 
 #include <array>
 

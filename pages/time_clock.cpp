@@ -23,7 +23,7 @@ int DaysInDaylightMonth(int month) {
 
 // Each conversion of a printf format as its length modifiers and conversion
 // letter; flags, width and precision do not change what argument it takes.
-// A '*' or a '$' keeps its spec whole, so that it never matches a plain one.
+// A '*' or a '$' keeps its conversion whole, so that it never matches a plain one.
 std::vector<std::string> Conversions(std::string_view format) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -40,7 +40,7 @@ std::vector<std::string> Conversions(std::string_view format) {
     while (i < format.size() && std::string_view("hlLqjzt").find(format[i]) != std::string_view::npos)
       ++i;
     if (i >= format.size()) {
-      out.emplace_back("%");  // a spec cut off at the end
+      out.emplace_back("%");  // a conversion cut off at the end
       break;
     }
     const std::size_t from = whole ? start : lengthStart;
