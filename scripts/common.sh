@@ -32,7 +32,8 @@ configure_build() {
   cmake -S "$KEMRITH_ROOT" -B "$dir" -G Ninja -DKEMRITH_WERROR=ON "$@" >/dev/null
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# KEMRITH_JOBS bounds the parallelism where other work shares the machine.
+jobs() { echo "${KEMRITH_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Start a private Xvfb when there is no display; it ends with the script.
 ensure_display() {
