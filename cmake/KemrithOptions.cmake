@@ -16,6 +16,16 @@ elseif(KEMRITH_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# How many times longer the tests wait before they call a run hung: the
+# sanitizer builds are that much slower (tests/support/wait_limit.h).
+if(KEMRITH_SANITIZE STREQUAL "address")
+  set(KEMRITH_TEST_TIME_SCALE 4)
+elseif(KEMRITH_SANITIZE STREQUAL "thread")
+  set(KEMRITH_TEST_TIME_SCALE 6)
+else()
+  set(KEMRITH_TEST_TIME_SCALE 1)
+endif()
+
 # A room's static library: sources, public include root is the project root.
 function(kemrith_library name)
   add_library(${name} STATIC ${ARGN})

@@ -13,10 +13,11 @@
 #include "platform/storage/system_time.h"
 #include "recorder/user_notice.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/wait_limit.h"
 
 namespace recorder_test {
 
-inline constexpr std::chrono::seconds kWaitLimit{5};
+using test_support::kWaitLimit;
 
 class CountingNotice : public UserNotice {
  public:

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "tests/support/wait_limit.h"
+
 class wxDialog;
 class wxWindow;
 
@@ -63,9 +65,9 @@ class ScopedLogCapture {
 
 // Handles pending events and idle time for about `duration`.
 void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
-// Pumps until pred() holds or the time-out passes; returns pred().
-bool PumpUntil(const std::function<bool()>& pred,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+// Pumps until pred() holds or the time-out passes; returns pred(). The
+// time-out is a limit against hangs, not how long pred() should take.
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = kWaitLimit);
 
 // Saves what the screen shows of the window to <build>/screenshots/<name>.png;
 // returns the path, or an empty string when it could not be taken.

@@ -175,8 +175,7 @@ size_t PageFixture::CountOf(int32_t id) {
 }
 
 bool PageFixture::WaitForNotifications(int32_t id, size_t count) {
-  return test_support::PumpUntil([&] { return CountOf(id) >= count; },
-                                 recorder_test::kWaitLimit);
+  return test_support::PumpUntil([&] { return CountOf(id) >= count; });
 }
 
 bool PageFixture::Settle() { return link->Settle(); }
