@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -104,8 +105,14 @@ TEST(ModuleMessaging, WorkerHandlesInOrderAndStopsAtQuit) {
   TestModule worker;
   worker.Attach(&worker);
   std::vector<int32_t> seenInside;
+  // The first handler goes on once MSG_CONNECTED is queued: what it sends
+  // goes behind what is queued by then, and without the gate the worker could
+  // send before the test has posted the second message.
+  std::mutex gate;
+  gate.lock();
   worker.onHandle = [&](TestModule& self, ModuleMessage& message) {
     if (message.id == MSG_CONNECT) {
+      std::lock_guard<std::mutex> wait(gate);
       self.Notify(MSG_READ_ALL);  // to itself: handled after this returns
       seenInside = self.Handled();
     }
@@ -113,6 +120,7 @@ TEST(ModuleMessaging, WorkerHandlesInOrderAndStopsAtQuit) {
   worker.Start();
   worker.Notify(MSG_CONNECT);
   worker.Notify(MSG_CONNECTED);
+  gate.unlock();
   ASSERT_TRUE(worker.WaitForHandled(3));
   EXPECT_EQ(worker.Handled(), (std::vector<int32_t>{MSG_CONNECT, MSG_CONNECTED, MSG_READ_ALL}));
   EXPECT_TRUE(seenInside.empty()) << "a message sent inside a handler is never handled inside it";
@@ -153,29 +161,37 @@ TEST(ModuleMessaging, DestroyingAModuleThatNeverRanDoesNotWait) {
     idle.Notify(MSG_CONNECT);
     EXPECT_TRUE(idle.Stop());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // Waiting would take the whole stop wait; not waiting takes next to nothing.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kModuleStopWait / 2);
 }
 
 // The idle worker waits on a condition variable: a posted message is taken
-// at once, not at the next 100 ms look.
+// at once, not at the next 100 ms look. Were it taken at the look, every
+// round trip would last a whole idle tick; taken at once, most last a small
+// part of one even on a busy machine, whose delays hit some trips only.
 TEST(ModuleMessaging, AHopBetweenTwoWorkersDoesNotWaitForTheIdleTick) {
+  using Clock = std::chrono::steady_clock;
   TestModule ping, pong;
   ping.Attach(&pong);
   pong.Attach(&ping);
-  constexpr int kRoundTrips = 20;
-  std::atomic<int> trips{0};
+  constexpr size_t kRoundTrips = 20;
+  std::vector<Clock::time_point> returns;  // ping's worker only, until the wait below
   ping.onHandle = [&](TestModule& self, ModuleMessage&) {
-    if (++trips < kRoundTrips) self.Notify(MSG_CONNECT);
+    returns.push_back(Clock::now());
+    if (returns.size() < kRoundTrips) self.Notify(MSG_CONNECT);
   };
   pong.onHandle = [](TestModule& self, ModuleMessage&) { self.Notify(MSG_CONNECTED); };
   ping.Start();
   pong.Start();
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   ping.Notify(MSG_CONNECT);  // to pong
   ASSERT_TRUE(ping.WaitForHandled(kRoundTrips));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  // Forty hops at the idle tick would take seconds.
-  EXPECT_LT(elapsed, 1s);
+  ASSERT_EQ(returns.size(), kRoundTrips);
+  std::vector<Clock::duration> trips;
+  for (size_t i = 0; i < kRoundTrips; ++i)
+    trips.push_back(returns[i] - (i == 0 ? start : returns[i - 1]));
+  std::nth_element(trips.begin(), trips.begin() + kRoundTrips / 2, trips.end());
+  EXPECT_LT(trips[kRoundTrips / 2], kModuleIdleWait / 2) << "the median round trip";
   EXPECT_TRUE(ping.Stop());
   EXPECT_TRUE(pong.Stop());
   ping.Detach(&pong);
