@@ -73,10 +73,7 @@ class LinkFixture {
 
   // Until neither worker has anything left to do.
   bool Settle() {
-    return WaitUntil([&] {
-      return device->QueuedCount() == 0 && bridge->QueuedCount() == 0 &&
-             device->QueuedCount() == 0;
-    });
+    return WaitUntil([&] { return QueueProbe::AllIdle({device.get(), bridge.get()}); });
   }
 
   bool WaitForReports(size_t n) {

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/storage/system_time.h"
+#include "recorder/module.h"
 #include "recorder/user_notice.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/wait_limit.h"
@@ -56,5 +58,21 @@ inline bool WaitUntil(const std::function<bool()>& done,
   }
   return true;
 }
+
+// Whether none of the modules has a message queued at one instant. A message
+// stays queued while it is handled and only handlers send, so the modules
+// then stay idle until the test sends again. Looking at one queue after the
+// other could miss a message that hops from one to the next in between.
+class QueueProbe : observer {
+ public:
+  static bool AllIdle(std::initializer_list<observer*> modules) {
+    // No worker holds two queue locks, so taking them in turn cannot deadlock.
+    std::vector<std::unique_lock<std::recursive_mutex>> held;
+    for (observer* target : modules) held.emplace_back(target->*(&QueueProbe::queueLock));
+    for (observer* target : modules)
+      if (target->QueuedCount() != 0) return false;
+    return true;
+  }
+};
 
 }  // namespace recorder_test
