@@ -74,6 +74,8 @@ if(KEMRITH_BUILD_TESTS)
   add_test(NAME packaging.starts_from_entry
     COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/start_from_entry.sh
             ${_root}/plain/${CMAKE_INSTALL_DATADIR}/applications/kemrith.desktop)
+  math(EXPR _wait_limit "30 * ${KEMRITH_TEST_TIME_SCALE}")
   set_tests_properties(packaging.starts_from_entry PROPERTIES
-    FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root LABELS gui)
+    FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root LABELS gui
+    ENVIRONMENT KEMRITH_WAIT_LIMIT=${_wait_limit})
 endif()

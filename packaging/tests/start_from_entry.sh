@@ -5,12 +5,15 @@
 # window class and it must find its German catalog. Started from another
 # folder it must say that the catalog is missing, which shows the check sees
 # the fault. Usage: start_from_entry.sh DESKTOP_ENTRY
+# Each wait ends at the event it needs; KEMRITH_WAIT_LIMIT (seconds, set by
+# the build: longer under the sanitizers) only ends a run that hangs.
 set -u
 entry=$1
 value() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 exe=$(value Exec | sed 's/^"\(.*\)"$/\1/')
 dir=$(value Path)
 class=$(value StartupWMClass)
+limit=${KEMRITH_WAIT_LIMIT:-300}
 tmp=$(mktemp -d)
 app=
 xvfb=
@@ -21,11 +24,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# until CONDITION...: runs the condition every 0.1 s until it holds (true) or
+# the limit has passed (false).
+until_limit() {
+  end=$(($(date +%s) + limit))
+  until "$@"; do
+    [ "$(date +%s)" -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
 # -noreset: the server must take the second start after the first client has gone.
 Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
-i=0
-while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+display_written() { [ -s "$tmp/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
+until_limit display_written
 [ -s "$tmp/display" ] || { echo "Xvfb did not start"; exit 1; }
 DISPLAY=:$(cat "$tmp/display")
 XDG_CONFIG_HOME=$tmp/config
@@ -34,6 +47,18 @@ export DISPLAY XDG_CONFIG_HOME NO_AT_BRIDGE
 mkdir -p "$tmp/config/Tolvi" "$tmp/elsewhere"
 printf 'CurrentLanguage=sz:de_DE\n' > "$tmp/config/Tolvi/Kemrith.conf"
 
+# Whether the tool's window of the entry's class is mapped (or the tool ended).
+mapped() {
+  for id in $(xwininfo -root -tree 2>/dev/null |
+              sed -n "s/^ *\(0x[0-9a-f]*\) \"Kemrith\": (\"$class\" .*/\1/p"); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+      shown=yes
+      return 0
+    fi
+  done
+  ! kill -0 "$app" 2>/dev/null
+}
+
 failures=0
 # run NAME FOLDER WANT: WANT is "found" or "missing" (the catalog).
 run() {
@@ -41,13 +66,7 @@ run() {
   (cd "$folder" && exec "$exe") > /dev/null 2> "$tmp/err" &
   app=$!
   shown=no
-  i=0
-  while [ $i -lt 150 ]; do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"Kemrith\": (\"$class\" "; then shown=yes; break; fi
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-    i=$((i + 1))
-  done
+  until_limit mapped
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
   app=
