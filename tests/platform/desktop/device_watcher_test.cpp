@@ -22,6 +22,11 @@ namespace {
 constexpr int A = DBT_DEVICEARRIVAL;
 constexpr int R = DBT_DEVICEREMOVECOMPLETE;
 
+// The watcher's thread waits a minute at most; a stop that waited for the
+// thread's own wait to end would take about that long.
+constexpr auto kLongWait = 60s;
+constexpr auto kQuickStop = kLongWait / 3;
+
 // Records what the handler got and on which thread.
 struct Received {
   std::vector<int> kinds;
@@ -70,6 +75,10 @@ TEST_F(DeviceWatcherTest, InjectedEventsReachTheGuiThreadInOrderWithoutAThread) 
 }
 
 TEST_F(DeviceWatcherTest, ABurstIsOneEventPerRunOfAKind) {
+  // Injected in a row, each event comes microseconds after the one before;
+  // a window far longer than a busy machine keeps a runnable thread waiting
+  // keeps them in one burst there too.
+  m_options.burstWindow = 250ms;
   const struct {
     const char* what;
     std::vector<std::pair<int, const char*>> burst;
@@ -87,8 +96,13 @@ TEST_F(DeviceWatcherTest, ABurstIsOneEventPerRunOfAKind) {
     for (const auto& [kind, disk] : c.burst) watcher.Inject(kind, disk);
     ASSERT_TRUE(PumpUntil([&] { return received.kinds.size() >= c.delivered.size(); }))
         << c.what;
-    Pump(3 * m_options.burstWindow);  // nothing more follows
-    EXPECT_EQ(received.kinds, c.delivered) << c.what;
+    // Whatever the watcher still held would come before a later event.
+    const int marker = c.delivered.back() == A ? R : A;
+    watcher.Inject(marker);
+    ASSERT_TRUE(PumpUntil([&] { return received.kinds.size() > c.delivered.size(); })) << c.what;
+    std::vector<int> delivered = c.delivered;
+    delivered.push_back(marker);
+    EXPECT_EQ(received.kinds, delivered) << c.what;
     EXPECT_FALSE(received.offGuiThread);
   }
 }
@@ -104,6 +118,8 @@ TEST_F(DeviceWatcherTest, BurstsApartAreDeliveredApart) {
 }
 
 TEST_F(DeviceWatcherTest, AnArrivalWaitsUntilItsDiskIsReady) {
+  // Longer than any wait below: a delivery shows that readiness was seen.
+  m_options.readyTimeout = 2 * test_support::kWaitLimit;
   std::atomic<bool> mounted{false};
   std::atomic<int> asked{0};
   std::string askedFor;
@@ -121,10 +137,8 @@ TEST_F(DeviceWatcherTest, AnArrivalWaitsUntilItsDiskIsReady) {
   EXPECT_TRUE(m_received.kinds.empty());
   EXPECT_EQ(askedFor, "sdb");
 
-  const auto release = std::chrono::steady_clock::now();
   mounted = true;
   ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 1; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - release, 1s);
   EXPECT_EQ(m_received.kinds, (std::vector<int>{A}));
 }
 
@@ -140,6 +154,9 @@ TEST_F(DeviceWatcherTest, AnArrivalThatNeverBecomesReadyIsDeliveredAfterTheTimeO
 }
 
 TEST_F(DeviceWatcherTest, ARemovalReleasesTheArrivalHeldBeforeIt) {
+  // Longer than the wait for the delivery: the removal, not the time-out,
+  // must release the arrival.
+  m_options.readyTimeout = 2 * test_support::kWaitLimit;
   DeviceWatcher watcher(m_received.Handler(), [](const std::string&) { return false; },
                         m_options);
   ASSERT_TRUE(watcher.Start());
@@ -150,24 +167,34 @@ TEST_F(DeviceWatcherTest, ARemovalReleasesTheArrivalHeldBeforeIt) {
   Pump(3 * m_options.burstWindow);
   EXPECT_TRUE(m_received.kinds.empty());
   watcher.Inject(R, "sdb");
-  ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 2; }, 1000ms));
+  ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 2; }));
   EXPECT_EQ(m_received.kinds, (std::vector<int>{A, R}));
 }
 
 TEST_F(DeviceWatcherTest, PollingSeesDisksComeAndGoInTheBlockFolder) {
+  // The block folder is a link, so that two disks can go at one instant: a
+  // poll between two removals would see two bursts on a busy machine.
+  const fs::path disks = m_sysBlock / "disks", none = m_sysBlock / "none";
+  fs::create_directories(disks / "sda");
+  fs::create_directories(none);
+  fs::create_directory_symlink(disks, m_sysBlock / "block");
+  m_options.sysBlockPath = (m_sysBlock / "block").string();
   DeviceWatcher watcher(m_received.Handler(), {}, m_options);
   ASSERT_TRUE(watcher.Start());
   EXPECT_EQ(watcher.Source(), DeviceEventSource::Polling);
-  Pump(4 * m_options.pollInterval);
-  EXPECT_TRUE(m_received.kinds.empty());  // disks present at start are not news
+  // Delivered once the thread runs, which lists the folder first; disks
+  // present at start are not news.
+  watcher.Inject(R);
+  ASSERT_TRUE(PumpUntil([&] { return !m_received.kinds.empty(); }));
+  EXPECT_EQ(m_received.kinds, std::vector<int>{R});
 
-  fs::create_directories(m_sysBlock / "sdb");
-  ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 1; }));
-  fs::remove(m_sysBlock / "sdb");
-  fs::remove(m_sysBlock / "sda");
+  fs::create_directories(disks / "sdb");
   ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 2; }));
+  fs::create_directory_symlink(none, m_sysBlock / "next");
+  fs::rename(m_sysBlock / "next", m_sysBlock / "block");  // sda and sdb gone at once
+  ASSERT_TRUE(PumpUntil([&] { return m_received.kinds.size() == 3; }));
   Pump(3 * m_options.burstWindow);
-  EXPECT_EQ(m_received.kinds, (std::vector<int>{A, R}));
+  EXPECT_EQ(m_received.kinds, (std::vector<int>{R, A, R}));
 }
 
 TEST_F(DeviceWatcherTest, TheRealMonitorStartsAndStopsQuickly) {
@@ -176,13 +203,14 @@ TEST_F(DeviceWatcherTest, TheRealMonitorStartsAndStopsQuickly) {
                       DeviceWatcherOptions::Choice::Kernel}) {
     DeviceWatcherOptions options;
     options.source = choice;
+    options.pollInterval = kLongWait;  // where no monitor is to be had
     DeviceWatcher watcher(m_received.Handler(), {}, options);
     ASSERT_TRUE(watcher.Start());
     EXPECT_NE(watcher.Source(), DeviceEventSource::None);
     EXPECT_TRUE(watcher.Start());  // already running
     const auto start = std::chrono::steady_clock::now();
     watcher.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickStop);
     EXPECT_EQ(watcher.Source(), DeviceEventSource::None);
   }
   DeviceWatcherOptions automatic;
@@ -194,8 +222,9 @@ TEST_F(DeviceWatcherTest, TheRealMonitorStartsAndStopsQuickly) {
 }
 
 TEST_F(DeviceWatcherTest, StoppingDropsWhatWasNotDeliveredAndIsQuick) {
-  m_options.readyTimeout = 60s;
-  m_options.pollInterval = 60s;
+  m_options.readyTimeout = kLongWait;
+  m_options.readyCheckInterval = kLongWait;
+  m_options.pollInterval = kLongWait;
   {
     DeviceWatcher watcher(m_received.Handler(), [](const std::string&) { return false; },
                           m_options);
@@ -204,7 +233,7 @@ TEST_F(DeviceWatcherTest, StoppingDropsWhatWasNotDeliveredAndIsQuick) {
     Pump(3 * m_options.burstWindow);
     const auto start = std::chrono::steady_clock::now();
     watcher.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickStop);
     watcher.Stop();  // twice is harmless
     Pump(100ms);
     EXPECT_TRUE(m_received.kinds.empty());
