@@ -24,6 +24,10 @@ class RealInputTest : public layout_test::KitTest {
                                  Owner::SyncClick(), Owner::SyncLayout(), 11);
     sync->Move(10, 10);
     owner->onLayout = [this] { sync->SetSize(sync->GetMinSize()); };
+    sync->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+      motion = event.GetPosition();
+      event.Skip();
+    });
     sync->Refresh();
     ASSERT_TRUE(test_support::PumpUntil([this] { return sync->GetSize().x > 100; }));
   }
@@ -45,9 +49,19 @@ class RealInputTest : public layout_test::KitTest {
     input.MouseUp();
     test_support::Pump(std::chrono::milliseconds(100));
   }
+  // Moves the pointer to a spot of the button that no test aims at and waits
+  // until the button has seen it there: the X server delivers input in order,
+  // so whatever was sent before has been handled by then.
+  bool AllInputHandled() {
+    const wxPoint spot = Centre() + wxPoint(20, 0);
+    motion = wxDefaultPosition;
+    input.MouseMove(spot);
+    return test_support::PumpUntil([&] { return motion == sync->ScreenToClient(spot); });
+  }
 
   wxUIActionSimulator input;
   layout_SyncButton* sync = nullptr;
+  wxPoint motion;
 };
 
 TEST_F(RealInputTest, ClickOnTheSyncButtonSyncsOnce) {
@@ -66,9 +80,9 @@ TEST_F(RealInputTest, PressDraggedOffAndReleasedOutsideDoesNotSync) {
   MoveTo(Centre() + wxPoint(0, 80));
   EXPECT_TRUE(test_support::PumpUntil([this] { return sync->m_state == BUTTON_STATE_OUT; }));
   Release();
-  test_support::Pump(std::chrono::milliseconds(300));
+  ASSERT_TRUE(AllInputHandled());
   EXPECT_EQ(owner->syncClicks, 0);
-  EXPECT_EQ(sync->m_state, BUTTON_STATE_OUT);
+  EXPECT_EQ(sync->m_state, BUTTON_STATE_OVER);  // under the pointer again, no longer pressed
 }
 
 TEST_F(RealInputTest, PressOutsideReleasedOverItSyncsOnce) {
@@ -77,7 +91,7 @@ TEST_F(RealInputTest, PressOutsideReleasedOverItSyncsOnce) {
   MoveTo(Centre());
   Release();
   EXPECT_TRUE(test_support::PumpUntil([this] { return owner->syncClicks == 1; }));
-  test_support::Pump(std::chrono::milliseconds(100));
+  ASSERT_TRUE(AllInputHandled());
   EXPECT_EQ(owner->syncClicks, 1);
 }
 

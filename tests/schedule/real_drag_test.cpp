@@ -34,8 +34,7 @@ class RealDragTest : public ScheduleTest {
           still = now == last ? still + 1 : 0;
           last = now;
           return still >= 3;
-        },
-        2000ms));
+        }));
     // Park the pointer off the dialog, so that the first aim is a motion.
     ASSERT_TRUE(wxRect(0, 0, 1280, 1024).Contains(Outside())) << "the screen is too small";
     input.MouseMove(Outside());
@@ -55,16 +54,16 @@ class RealDragTest : public ScheduleTest {
     const wxPoint at = table().ScreenToClient(screen);
     lastMotion = wxPoint(-1000, -1000);
     input.MouseMove(screen);
-    EXPECT_TRUE(test_support::PumpUntil([&] { return lastMotion == at && landed(); }, 1500ms))
+    EXPECT_TRUE(test_support::PumpUntil([&] { return lastMotion == at && landed(); }))
         << "motion to " << screen.x << "," << screen.y;
   }
   void Press(const std::function<bool()>& landed) {
     input.MouseDown();
-    EXPECT_TRUE(test_support::PumpUntil(landed, 1500ms)) << "press";
+    EXPECT_TRUE(test_support::PumpUntil(landed)) << "press";
   }
   void Release(const std::function<bool()>& landed) {
     input.MouseUp();
-    EXPECT_TRUE(test_support::PumpUntil(landed, 1500ms)) << "release";
+    EXPECT_TRUE(test_support::PumpUntil(landed)) << "release";
   }
 
   bool Dragging(int first, int last) {
@@ -88,7 +87,7 @@ class RealDragTest : public ScheduleTest {
 };
 
 TEST_F(RealDragTest, DragOverFreeSlotsCreatesOneTask) {
-  Deadline limit(10s, "real drag over free slots");
+  Deadline limit(30s, "real drag over free slots");
   OpenPlaced();
   InsideModal ok = PressOkOfTheTaskEditor();
   MoveTo(ScreenOf(10), [] { return true; });
@@ -104,7 +103,7 @@ TEST_F(RealDragTest, DragOverFreeSlotsCreatesOneTask) {
 }
 
 TEST_F(RealDragTest, DragIntoATaskStopsBeforeIt) {
-  Deadline limit(10s, "real drag into a task");
+  Deadline limit(30s, "real drag into a task");
   Fill(*dvr.schedule, 20, 25, Task(1));
   OpenPlaced();
   InsideModal ok = PressOkOfTheTaskEditor();
@@ -122,7 +121,7 @@ TEST_F(RealDragTest, DragIntoATaskStopsBeforeIt) {
 }
 
 TEST_F(RealDragTest, ReleaseOutsideTheDialogStillReachesTheTable) {
-  Deadline limit(10s, "real drag released outside");
+  Deadline limit(30s, "real drag released outside");
   SetSchedule(SCHEDULE_KIND_II);
   OpenPlaced();
   int cancelled = 0;
@@ -139,10 +138,11 @@ TEST_F(RealDragTest, ReleaseOutsideTheDialogStillReachesTheTable) {
   ASSERT_EQ(cancel.shown().size(), 1u);
   EXPECT_EQ(cancel.shown()[0].title, "Create Task");
   EXPECT_EQ(copy().slots, MakeEmptySchedule(SCHEDULE_KIND_II)->slots);
-  // The pointer is free again: a press elsewhere is not the table's.
+  // The pointer is free again: a press elsewhere is not the table's. The
+  // table sees the motion after it only once both have been handled.
   Press([] { return true; });
   Release([] { return true; });
-  test_support::Pump(100ms);
+  MoveTo(ScreenOf(50), [] { return true; });
   EXPECT_TRUE(DragEnded());
   EXPECT_EQ(cancelled, 1);
 }

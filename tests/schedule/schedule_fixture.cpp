@@ -11,8 +11,8 @@
 
 namespace schedule_test {
 
-Deadline::Deadline(std::chrono::seconds limit, std::string what)
-    : m_thread([this, limit, what] {
+Deadline::Deadline(std::chrono::seconds given, std::string what)
+    : m_thread([this, limit = given * test_support::kTimeScale, what] {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
           std::fprintf(stderr, "%s did not finish within %lld s: hung\n", what.c_str(),

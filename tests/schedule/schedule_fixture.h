@@ -28,7 +28,9 @@
 
 namespace schedule_test {
 
-// Ends the process with a message when the test runs longer than the limit.
+// Ends the process with a message when the test runs longer than the limit
+// (a modal run that never ends waits for no PumpUntil). The limit is taken
+// times the build's time scale: the sanitizer builds run slower.
 class Deadline {
  public:
   explicit Deadline(std::chrono::seconds limit, std::string what = "test");
