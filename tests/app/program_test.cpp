@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
+#include "tests/support/wait_limit.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ std::vector<std::string> TopLevelNames() {
   return names;
 }
 
+// Whether the X server's window of that name is mapped.
+bool Mapped(const std::string& name) {
+  const std::string command = "xwininfo -name '" + name + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  bool viewable = false;
+  char line[512];
+  while (fgets(line, sizeof line, pipe) != nullptr)
+    viewable = viewable || std::string(line).find("Map State: IsViewable") != std::string::npos;
+  pclose(pipe);
+  return viewable;
+}
+
 TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
   app_test::ScopedConfigHome home;
   std::filesystem::create_directories(home.path() + "/Tolvi");
@@ -56,20 +70,21 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
     execl(KEMRITH_PROGRAM, KEMRITH_PROGRAM, "--display=:99", "--help", static_cast<char*>(nullptr));
     _exit(127);
   }
+  const auto end = std::chrono::steady_clock::now() + test_support::kWaitLimit;
   bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
+  int status = 0;
+  while (!(up = Mapped("Kemrith")) && std::chrono::steady_clock::now() < end &&
+         waitpid(pid, &status, WNOHANG) == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const std::string& name : TopLevelNames()) up = up || name == "Kemrith";
-  }
   EXPECT_TRUE(up) << "no main window";
-  // A log dialog would come at the first idle after start-up.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // A log dialog would come at the first idle after start-up; nothing tells
+  // from outside that it has passed, so give it a while.
+  std::this_thread::sleep_for(std::chrono::seconds(1) * test_support::kTimeScale);
   // The program's frame and GTK's helper windows; the test's own helpers.
   for (const std::string& name : TopLevelNames()) {
     EXPECT_TRUE(name == "Kemrith" || name == "kemrith" || name == "test_app")
         << "another window: " << name;
   }
-  int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
   kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
