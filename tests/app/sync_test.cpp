@@ -316,12 +316,10 @@ TEST_F(SyncTest, ThePageSwitchMovesTheFocusOffThePagesControls) {
   auto* settings = dynamic_cast<app_pageSettings*>(m_frame->Page(PAGE_ID_SETTINGS_TM5073));
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(test_support::PumpUntil(
-      [&] { return wxWindow::FindFocus() == settings->m_focusSink.get(); },
-      std::chrono::milliseconds(2000)));
+      [&] { return wxWindow::FindFocus() == settings->m_focusSink.get(); }));
   Unplug();
   EXPECT_TRUE(test_support::PumpUntil(
-      [&] { return wxWindow::FindFocus() == m_frame->Tab(TAB_SETTINGS); },
-      std::chrono::milliseconds(2000)));
+      [&] { return wxWindow::FindFocus() == m_frame->Tab(TAB_SETTINGS); }));
 }
 
 }  // namespace

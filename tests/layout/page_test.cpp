@@ -187,8 +187,7 @@ TEST_F(StatusPageTest, ShowPutsTheLabelOnTheButtonWhichResizes) {
 TEST_F(StatusPageTest, SetFocusGoesToTheTab) {
   owner->Raise();
   page->SetFocus();
-  EXPECT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == tab; },
-                                      std::chrono::milliseconds(1000)));
+  EXPECT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == tab; }));
 }
 
 TEST_F(StatusPageTest, BaseUpdateDependentsAndApplyDoNothing) {

@@ -95,16 +95,18 @@ class SetupDesktop : public ::testing::Test {
   }
 
   // Registers the fake installer as the opener of .msi files, as a desktop
-  // would: the glob gives the type, the .desktop entry the program.
+  // would: the glob gives the type, the .desktop entry the program. It runs
+  // until the test releases it, or until the limit against hangs.
   void RegisterFakeInstaller() {
     const fs::path script = m_root / "fake-installer";
+    const std::string limit = std::to_string(test_support::kWaitLimit.count());
     WriteFile(script,
               "#!/bin/sh\n"
               "printf '%s\\0' \"$@\" > '" + m_record.string() + ".tmp'\n"
               "mv '" + m_record.string() + ".tmp' '" + m_record.string() + "'\n"
-              "i=0\n"
-              "while [ ! -e '" + m_release.string() + "' ] && [ $i -lt 1000 ]; do\n"
-              "  sleep 0.01; i=$((i+1))\n"
+              "end=$(($(date +%s) + " + limit + "))\n"
+              "while [ ! -e '" + m_release.string() + "' ] && [ $(date +%s) -lt $end ]; do\n"
+              "  sleep 0.01\n"
               "done\n");
     fs::permissions(script, fs::perms::owner_all);
     WriteFile(m_dataHome / "mime" / "globs", "application/x-msi:*.msi\n");

@@ -310,8 +310,7 @@ TEST_F(SettingsBaseTest, FocusGoesToTheSinkWhileConnectedAndToTheTabOtherwise) {
     page->Show();
     page->SetFocus();
     wxWindow* expected = c.sink ? page->m_focusSink.get() : frame->tabs[TAB_SETTINGS];
-    EXPECT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == expected; },
-                                        std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == expected; }));
   }
 }
 
