@@ -35,22 +35,27 @@ configure_build() {
 # KEMRITH_JOBS bounds the parallelism where other work shares the machine.
 jobs() { echo "${KEMRITH_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
-# Start a private Xvfb when there is no display; it ends with the script.
+# Start a private Xvfb when there is no display; it ends with the script. It
+# names its display once it takes clients, which a busy machine may delay:
+# only a server that never gets there is given up, after two minutes.
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    KEMRITH_XVFB_PID=$!
-    trap 'kill $KEMRITH_XVFB_PID 2>/dev/null || true' EXIT
-    local i
-    for i in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$KEMRITH_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+  local named end
+  named=$(mktemp)
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  KEMRITH_XVFB_PID=$!
+  trap 'kill $KEMRITH_XVFB_PID 2>/dev/null || true' EXIT
+  end=$((SECONDS + 120))
+  while [ ! -s "$named" ] && [ $SECONDS -lt $end ] && kill -0 "$KEMRITH_XVFB_PID" 2>/dev/null; do
+    sleep 0.1
   done
+  if [ -s "$named" ]; then
+    export DISPLAY=":$(head -n 1 "$named")"
+    rm -f "$named"
+    return 0
+  fi
+  rm -f "$named"
+  kill "$KEMRITH_XVFB_PID" 2>/dev/null
   echo "Could not start Xvfb" >&2
   return 1
 }
