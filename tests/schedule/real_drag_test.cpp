@@ -139,7 +139,7 @@ TEST_F(RealDragTest, ReleaseOutsideTheDialogStillReachesTheTable) {
   EXPECT_EQ(cancel.shown()[0].title, "Create Task");
   EXPECT_EQ(copy().slots, MakeEmptySchedule(SCHEDULE_KIND_II)->slots);
   // The pointer is free again: a press elsewhere is not the table's. The
-  // table sees the motion after it only once both have been handled.
+  // table sees a later motion only after the press and release are handled.
   Press([] { return true; });
   Release([] { return true; });
   MoveTo(ScreenOf(50), [] { return true; });
