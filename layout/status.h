@@ -30,8 +30,8 @@ class layout_Status : public wxPanel {
   wxString m_texts[kPageStateCount];  // those of states 3 and 4 are never shown
   wxPoint m_textPos;
   wxColour m_textColour;
-  int m_pointSize;
-  wxString m_text;  // the text shown
+  int m_pointSize;  // in the layout's design points (layout/text_fit.h)
+  wxString m_text;  // the text shown; drawn smaller where it would pass the picture's end
 
  private:
   void OnEraseBackground(wxEraseEvent& event);
