@@ -34,12 +34,15 @@ void layout_Status::OnEraseBackground(wxEraseEvent& event) {
     if (IsPageState(m_state) && m_bitmaps[m_state].IsOk()) {
       dc.DrawBitmap(m_bitmaps[m_state], 0, 0, false);
     }
-    // Inside the picture, clear of its end.
-    const wxSize size = GetClientSize();
-    const layout_text::FittedText fitted =
-        layout_text::FitText(m_text, layout_text::LayoutFont(m_pointSize),
-                             wxSize(size.x - kEndMargin - m_textPos.x, size.y - m_textPos.y));
+    const layout_text::FittedText fitted = FittedText();
     dc.SetFont(fitted.font);
     dc.DrawText(fitted.text, m_textPos);
   });
+}
+
+layout_text::FittedText layout_Status::FittedText() const {
+  // Inside the picture, clear of its end.
+  const wxSize size = GetClientSize();
+  return layout_text::FitText(m_text, layout_text::LayoutFont(m_pointSize),
+                              wxSize(size.x - kEndMargin - m_textPos.x, size.y - m_textPos.y));
 }

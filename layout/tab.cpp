@@ -43,17 +43,20 @@ void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
     dc.SetTextForeground(m_colour);
     const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
-    wxFont font = layout_draw::GuiFont();
-    font.SetUnderlined(m_state == BUTTON_STATE_OVER);
-    // Centred on x: as wide as the nearer edge allows on both sides.
-    const wxSize size = GetClientSize();
-    const int half = std::min(m_labelPos.x, size.x - m_labelPos.x) - kMargin;
-    const layout_text::FittedText fitted =
-        layout_text::FitText(m_label, font, wxSize(2 * half, size.y - m_labelPos.y));
+    const layout_text::FittedText fitted = FittedLabel();
     dc.SetFont(fitted.font);
     const int width = fitted.extent.x;
     dc.DrawText(fitted.text, m_labelPos.x - width / 2, m_labelPos.y);
   });
+}
+
+layout_text::FittedText layout_Tab::FittedLabel() const {
+  wxFont font = layout_draw::GuiFont();
+  font.SetUnderlined(m_state == BUTTON_STATE_OVER);
+  // Centred on x: as wide as the nearer edge allows on both sides.
+  const wxSize size = GetClientSize();
+  const int half = std::min(m_labelPos.x, size.x - m_labelPos.x) - kMargin;
+  return layout_text::FitText(m_label, font, wxSize(2 * half, size.y - m_labelPos.y));
 }
 
 void layout_Tab::OnLeaveWindow(wxMouseEvent&) {

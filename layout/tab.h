@@ -33,6 +33,10 @@ class layout_Tab : public wxPanel {
   bool m_locked = false;  // the selected tab ignores the mouse
   int m_pageId;           // rewritten by the main window for the "Settings" tab
 
+  // The label in the font it is drawn in, centred on m_labelPos.x inside the
+  // picture.
+  layout_text::FittedText FittedLabel() const;
+
  private:
   void OnEraseBackground(wxEraseEvent& event);
   void OnLeaveWindow(wxMouseEvent& event);

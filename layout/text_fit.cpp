@@ -1,5 +1,6 @@
 #include "layout/text_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,9 @@ namespace {
 // The design font's line: an 8-point dialog font at 96 pixels per inch.
 constexpr int kDesignLineHeight = 13;
 constexpr double kStep = 0.25;  // points
+// GTK rounds a label's fractional extent up where a device context rounds it
+// down: a control gets the pixel more.
+const wxSize kRounding{1, 1};
 
 std::string FontKey(const wxFont& font) { return font.GetNativeFontInfoDesc().utf8_string(); }
 
@@ -154,7 +158,7 @@ wxStaticText* MakeFittedText(wxWindow* parent, const wxString& text, const wxFon
   auto* label = new wxStaticText(parent, wxID_ANY, fitted.text, wxDefaultPosition, wxDefaultSize,
                                  0, "staticText");
   label->SetFont(fitted.font);
-  label->SetSize(fitted.extent);
+  label->SetSize(fitted.extent.x + kRounding.x, fitted.extent.y);
   return label;
 }
 
@@ -166,9 +170,13 @@ wxSize ControlChrome(wxWindow& control, const wxString& label) {
 
 wxSize FitControl(wxWindow& control, const wxString& label, const wxFont& font, wxSize room) {
   const wxSize chrome = ControlChrome(control, label);
-  const FittedText fitted = FitText(label, font, wxSize(room.x - chrome.x, room.y - chrome.y));
+  const int bestHeight = control.GetBestSize().y;
+  const FittedText fitted = FitText(label, font, room - chrome - kRounding);
   control.SetFont(fitted.font);
-  return fitted.extent + chrome;
+  // A smaller font does not make the control's own parts (a radio's circle)
+  // smaller: it keeps the height it had, as far as the room allows.
+  const wxSize needed = fitted.extent + chrome + kRounding;
+  return wxSize(needed.x, std::max(needed.y, std::min(bestHeight, room.y)));
 }
 
 }  // namespace layout_text

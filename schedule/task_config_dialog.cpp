@@ -38,7 +38,9 @@ wxRadioButton* MakeModeRadio(wxWindow* parent, const wxString& label, wxPoint po
 }
 
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
-  auto* button = new wxButton(parent, id, label, wxDefaultPosition, kButtonSize, 0,
+  // Exact fit: its best size is then what GTK needs for the label, not the
+  // library's standard button size, and so measures the label's room.
+  auto* button = new wxButton(parent, id, label, wxDefaultPosition, kButtonSize, wxBU_EXACTFIT,
                               wxDefaultValidator, "button");
   layout_text::FitControl(*button, label, layout_text::LayoutFont(), kButtonSize);
   button->SetSize(kButtonSize);
