@@ -60,34 +60,20 @@ wxStaticBitmap* MakeLine(wxWindow* parent, int height) {
   return new wxStaticBitmap(parent, wxID_ANY, image.IsOk() ? wxBitmap(image) : wxBitmap());
 }
 
-// The legend's places for one font: "LEGEND:", the task sample and its
-// text, then each entry's icon and text, and where each line ends.
-struct LegendPlaces {
-  int sampleX;
-  int taskX;
-  std::vector<int> iconX;
-  std::vector<int> textX;
-  int end[2] = {0, 0};  // upper and lower line
-};
-
-LegendPlaces PlaceLegend(const LegendStyle& style, const wxFont& titleFont, const wxFont& font,
-                         const wxString& titleText, const wxString& taskText,
-                         const std::vector<wxString>& texts) {
-  using layout_text::TextExtent;
-  LegendPlaces places;
-  places.sampleX = kLegendX + TextExtent(titleText, titleFont).x + style.sampleGap;
-  places.taskX = places.sampleX + kSampleSize.x + kTextGap;
-  places.end[0] = places.taskX + TextExtent(taskText, font).x;
-  const int line = style.twoLines ? 1 : 0;
-  int nextX = style.twoLines ? places.sampleX : places.end[0] + style.entryGap;
-  places.end[line] = std::max(places.end[line], nextX);
-  for (const wxString& text : texts) {
-    places.iconX.push_back(nextX);
-    places.textX.push_back(nextX + style.iconSize.x + kTextGap);
-    places.end[line] = places.textX.back() + TextExtent(text, font).x;
-    nextX = places.end[line] + style.entryGap;
-  }
-  return places;
+// Where the legend's lines end in one font (the texts a pixel wider, as
+// their windows are).
+int LegendEnd(const LegendStyle& style, const wxFont& titleFont, const wxFont& font,
+              const wxString& titleText, const wxString& taskText,
+              const std::vector<wxString>& texts) {
+  auto width = [](const wxString& text, const wxFont& f) {
+    return layout_text::TextExtent(text, f).x + 1;
+  };
+  const int sampleX = kLegendX + width(titleText, titleFont) + style.sampleGap;
+  const int upperEnd = sampleX + kSampleSize.x + kTextGap + width(taskText, font);
+  int end = style.twoLines ? sampleX : upperEnd + style.entryGap;
+  for (const wxString& text : texts)
+    end += style.iconSize.x + kTextGap + width(text, font) + style.entryGap;
+  return std::max(upperEnd, end - style.entryGap);
 }
 
 void FillLegend(wxPanel* legend, const LegendStyle& style,
@@ -100,32 +86,32 @@ void FillLegend(wxPanel* legend, const LegendStyle& style,
 
   // All of the legend's texts a little smaller where the translations would
   // run past the strip's end, the same size for all.
-  const wxFont base = layout_text::LayoutFont();
-  const wxFont font = layout_text::FitFont(base, [&](const wxFont& f) {
-    wxFont bold = f;
-    bold.SetWeight(wxFONTWEIGHT_BOLD);
-    const LegendPlaces places = PlaceLegend(style, bold, f, titleText, taskText, texts);
-    return std::max(places.end[0], places.end[1]) <= kWidth - kLegendX;
+  auto bold = [](wxFont f) {
+    f.SetWeight(wxFONTWEIGHT_BOLD);
+    return f;
+  };
+  const wxFont font = layout_text::FitFont(layout_text::LayoutFont(), [&](const wxFont& f) {
+    return LegendEnd(style, bold(f), f, titleText, taskText, texts) <= kWidth - kLegendX;
   });
-  wxFont titleFont = font;
-  titleFont.SetWeight(wxFONTWEIGHT_BOLD);
-  const LegendPlaces places = PlaceLegend(style, titleFont, font, titleText, taskText, texts);
 
-  wxStaticText* title = MakeText(legend, titleText, titleFont);
+  wxStaticText* title = MakeText(legend, titleText, bold(font));
   title->Move(kLegendX, (style.height - title->GetSize().y) / 2);
 
   auto* sample = new layout_Img(legend, LoadPicture("IDR_SCHEDULE_REMARK_TASK"), kSampleSize);
-  sample->Move(places.sampleX, centred(0, sample->GetSize().y));
+  const int sampleX = kLegendX + title->GetSize().x + style.sampleGap;
+  sample->Move(sampleX, centred(0, sample->GetSize().y));
 
   wxStaticText* task = MakeText(legend, taskText, font);
-  task->Move(places.taskX, centred(0, task->GetSize().y));
+  task->Move(sampleX + sample->GetSize().x + kTextGap, centred(0, task->GetSize().y));
 
   const int line = style.twoLines ? kLegendLine : 0;
+  int nextX = style.twoLines ? sampleX : task->GetPosition().x + task->GetSize().x + style.entryGap;
   for (size_t i = 0; i < entries.size(); ++i) {
     auto* icon = new layout_Img(legend, LoadPicture(entries[i].icon), style.iconSize);
-    icon->Move(places.iconX[i], centred(line, icon->GetSize().y));
+    icon->Move(nextX, centred(line, icon->GetSize().y));
     wxStaticText* text = MakeText(legend, texts[i], font);
-    text->Move(places.textX[i], centred(line, text->GetSize().y));
+    text->Move(nextX + icon->GetSize().x + kTextGap, centred(line, text->GetSize().y));
+    nextX = text->GetPosition().x + text->GetSize().x + style.entryGap;
   }
 }
 
