@@ -6,6 +6,7 @@
 // button, tabs, the editor's buttons) end inside their pictures. The same
 // binary runs again with GDK_DPI_SCALE=1.25 (tests/app/CMakeLists.txt).
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -153,6 +154,13 @@ void CheckChoicesFit(wxWindow& parent) {
 
 class TextFitTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
+  // <build>/screenshots/fit_<language>[_dpi<scale>]_<what>.png, for looking at.
+  std::string ShotName(const std::string& what) const {
+    const char* scale = std::getenv("GDK_DPI_SCALE");
+    return std::string("fit_") + GetParam() + (scale != nullptr ? std::string("_dpi") + scale : "") +
+           "_" + what;
+  }
+
   void TearDown() override {
     MainWindowTest::TearDown();
     wxTranslations::Set(nullptr);  // the next language loads its own catalog
@@ -177,6 +185,7 @@ TEST_P(TextFitTest, EveryPageAndTheWindowAroundIt) {
     CheckChildren(frame, false);
     CheckChildren(*page->m_content);
     CheckChoicesFit(*page->m_content);
+    EXPECT_FALSE(test_support::SaveScreenshot(frame, ShotName(std::to_string(id))).empty());
   }
 }
 
@@ -194,6 +203,8 @@ TEST_P(TextFitTest, ScheduleEditorInEachLayoutAndTheTaskEditor) {
     editor->Show();
     test_support::Pump(std::chrono::milliseconds(100));
     CheckChildren(*editor);
+    EXPECT_FALSE(
+        test_support::SaveScreenshot(*editor, ShotName("schedule_" + std::to_string(kind))).empty());
     editor->Destroy();
     test_support::Pump(std::chrono::milliseconds(10));
   }
@@ -205,6 +216,7 @@ TEST_P(TextFitTest, ScheduleEditorInEachLayoutAndTheTaskEditor) {
   task->Show();
   test_support::Pump(std::chrono::milliseconds(100));
   CheckChildren(*task);
+  EXPECT_FALSE(test_support::SaveScreenshot(*task, ShotName("task_editor")).empty());
   task->Destroy();
   test_support::Pump(std::chrono::milliseconds(10));
 }
