@@ -90,13 +90,19 @@ wxSize TextExtent(const wxString& text, const wxFont& font) {
   static std::unordered_map<std::string, wxSize> cache;
   const std::string key = FontKey(font) + '\x1f' + text.utf8_string();
   if (auto found = cache.find(key); found != cache.end()) return found->second;
-  wxBitmap scratch(1, 1);
-  wxMemoryDC dc(scratch);
-  dc.SetFont(font);
+  // One measuring context for the program's life: making one per text costs
+  // more than the measuring. Never freed, as the toolkit it belongs to
+  // outlives every window.
+  static wxMemoryDC* const dc = [] {
+    auto* context = new wxMemoryDC;
+    context->SelectObject(*new wxBitmap(1, 1));
+    return context;
+  }();
+  dc->SetFont(font);
   wxCoord width = 0;
   wxCoord height = 0;
   // An empty text has no extent, but a line height all the same.
-  dc.GetMultiLineTextExtent(text.empty() ? wxString(" ") : text, &width, &height);
+  dc->GetMultiLineTextExtent(text.empty() ? wxString(" ") : text, &width, &height);
   const wxSize extent(text.empty() ? 0 : width, height);
   cache.emplace(key, extent);
   return extent;
