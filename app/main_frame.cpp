@@ -79,6 +79,13 @@ LanguageRow RowOf(const wxLocale* locale) {
   return LanguageRow::kOther;
 }
 
+// The sync row: border pieces on both ends, the top piece, the status panel,
+// and the sync button with the filler that takes what it leaves.
+constexpr int kPageColumnWidth = 540;
+constexpr int kBorder = 15;  // each border piece, one on each end of the row
+constexpr int kTopPiece = 15;
+const wxSize kStatusSize{250, 38};
+
 bool IsSmallType(LanguageRow row) { return row == LanguageRow::kGerman || row == LanguageRow::kFrench; }
 
 // Where the machine's drives are, a newly plugged disk is looked at once the
@@ -153,7 +160,7 @@ void wxMainFrame::BuildLayout() {
   auto* bannerRow = MakeSizer(wxVERTICAL, wxSize(660, 120));
   auto* bodyRow = MakeSizer(wxHORIZONTAL);
   auto* tabColumn = MakeSizer(wxVERTICAL, wxSize(120, 586));
-  auto* pageColumn = MakeSizer(wxVERTICAL, wxSize(540, 586));
+  auto* pageColumn = MakeSizer(wxVERTICAL, wxSize(kPageColumnWidth, 586));
   m_syncSizer = MakeSizer(wxHORIZONTAL, wxSize(540, 15));
   auto* pageRow = MakeSizer(wxHORIZONTAL, wxSize(540, 586));
   auto* leftColumn = MakeSizer(wxVERTICAL, wxSize(15, 586));
@@ -188,7 +195,7 @@ void wxMainFrame::BuildLayout() {
       wxGetTranslation("IDR_STATUS_CONNECTED"), wxGetTranslation("IDR_STATUS_DISCONNECTED"),
       wxGetTranslation("IDR_STATUS_WARNING"), wxGetTranslation("IDR_STATUS_TICK"),
       wxGetTranslation("IDR_STATUS_WARNING")};
-  m_status = new layout_Status(this, statusTexts, statusPictures, wxSize(250, 38),
+  m_status = new layout_Status(this, statusTexts, statusPictures, kStatusSize,
                                IsSmallType(statusRow) ? wxPoint(44, 11) : wxPoint(44, 10),
                                *wxBLACK, IsSmallType(statusRow) ? 9 : 11);
 
@@ -199,10 +206,13 @@ void wxMainFrame::BuildLayout() {
       static_cast<SyncClickCallback>(&wxMainFrame::OnSyncClicked),
       static_cast<SyncLayoutCallback>(&wxMainFrame::OnSyncLayout), IsSmallType(syncRow) ? 9 : 11);
 
+  // The row leaves the sync button what its fixed pieces do not take.
+  m_syncButton->m_maxWidth = kPageColumnWidth - 2 * kBorder - kTopPiece - kStatusSize.x;
+
   const wxBitmap top = LoadPicture("IDR_PAGE_BORDER_TOP");
   m_syncSizer->Add(BorderPiece(this, ScaledPicture("IDR_PAGE_BORDER_LEFT", wxSize(15, 38))), 0, 0,
                    0);
-  m_syncSizer->Add(new layout_Img(this, top, wxSize(15, 38)), 0, 0, 0);
+  m_syncSizer->Add(new layout_Img(this, top, wxSize(kTopPiece, 38)), 0, 0, 0);
   m_syncSizer->Add(m_status, 0, 0, 0);
   m_syncSizer->Add(new layout_Img(this, top, wxDefaultSize), 1, wxEXPAND, 0);
   // wxALIGN_RIGHT has no effect in a horizontal row, and wx asserts on it.

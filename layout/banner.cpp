@@ -4,9 +4,13 @@
 #include <wx/utils.h>
 
 #include "layout/owner_draw.h"
+#include "layout/text_fit.h"
 #include "platform/desktop/web_opener.h"
 
 namespace {
+
+constexpr int kLineHeight = 15;  // the firmware line lies this far below the model line
+constexpr int kMargin = 4;       // between a line's end and the next column or the edge
 
 layout_Banner::WebOpener& Opener() {
   static layout_Banner::WebOpener opener = OpenWebAddress;
@@ -42,16 +46,27 @@ layout_Banner::WebOpener layout_Banner::SetWebOpener(WebOpener opener) {
 
 void layout_Banner::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
-    dc.SetFont(layout_draw::GuiFont());
     dc.SetTextForeground(m_textColour);
     if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, false);
-    dc.DrawText(m_labels[0] + m_version, m_versionPos);
-    dc.DrawText(m_webAddress, m_addressPos);
+    const wxFont font = layout_draw::GuiFont();
+    // The left column's lines end where the device lines begin.
+    const int rightEdge = GetClientSize().x - kMargin;
+    const int columnEdge = m_deviceInfoPos.x > m_versionPos.x ? m_deviceInfoPos.x - kMargin
+                                                              : rightEdge;
+    auto line = [&](const wxString& text, wxPoint at, int edge) {
+      const layout_text::FittedText fitted =
+          layout_text::FitText(text, font, wxSize(edge - at.x, kLineHeight));
+      dc.SetFont(fitted.font);
+      dc.DrawText(fitted.text, at);
+    };
+    line(m_labels[0] + m_version, m_versionPos, columnEdge);
+    line(m_webAddress, m_addressPos, m_addressPos.x < m_deviceInfoPos.x ? columnEdge : rightEdge);
     // Each device line on its own: a firmware text without a model name
     // still stands on the second line.
-    if (!m_modelText.empty()) dc.DrawText(m_labels[1] + m_modelText, m_deviceInfoPos);
+    if (!m_modelText.empty()) line(m_labels[1] + m_modelText, m_deviceInfoPos, rightEdge);
     if (!m_firmwareText.empty()) {
-      dc.DrawText(m_labels[2] + m_firmwareText, m_deviceInfoPos.x, m_deviceInfoPos.y + 15);
+      line(m_labels[2] + m_firmwareText,
+           wxPoint(m_deviceInfoPos.x, m_deviceInfoPos.y + kLineHeight), rightEdge);
     }
   });
 }

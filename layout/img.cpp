@@ -3,6 +3,7 @@
 #include <wx/dc.h>
 
 #include "layout/owner_draw.h"
+#include "layout/text_fit.h"
 
 wxBEGIN_EVENT_TABLE(layout_Img, wxPanel)
   EVT_ERASE_BACKGROUND(layout_Img::OnEraseBackground)
@@ -34,14 +35,16 @@ layout_ImgButton::layout_ImgButton(wxWindow* parent, const wxBitmap& out, const 
       m_bitmaps{out, over, down},
       m_label(label),
       m_labelPos(labelX, labelY),
+      m_font(LabelFont()),
       m_eventType(eventType) {}
+
+wxFont layout_ImgButton::LabelFont() {
+  return layout_text::LayoutFont(layout_text::kDesignPoints + 2, false, true);
+}
 
 void layout_ImgButton::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
-    wxFont font = layout_draw::GuiFont();
-    font.SetUnderlined(true);
-    font.SetPointSize(font.GetPointSize() + 2);
-    dc.SetFont(font);
+    dc.SetFont(m_font);
     const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
     const bool hot = m_state == BUTTON_STATE_OVER || m_state == BUTTON_STATE_DOWN;

@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/event.h>
+#include <wx/font.h>
 #include <wx/panel.h>
 
 #include "layout/button_state.h"
@@ -28,10 +29,16 @@ class layout_ImgButton : public wxPanel {
                    int labelX, int labelY, wxEventType eventType);
   ~layout_ImgButton() override = default;
 
+  // The font a label is drawn in unless the creator sets another.
+  static wxFont LabelFont();
+
   int m_state = BUTTON_STATE_OUT;
   wxBitmap m_bitmaps[3];  // out, over, down
   wxString m_label;
   wxPoint m_labelPos;
+  // The label's font: the layout font two points larger, underlined. The
+  // creator may set a smaller one where the label must fit a narrower place.
+  wxFont m_font;
   int m_id = ID_IMG_BUTTON;
   wxEventType m_eventType;
 

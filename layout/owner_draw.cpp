@@ -6,10 +6,10 @@
 #include <wx/dcclient.h>
 #include <wx/event.h>
 #include <wx/region.h>
-#include <wx/settings.h>
 #include <wx/window.h>
 
 #include "layout/button_state.h"
+#include "layout/text_fit.h"
 
 namespace layout_draw {
 
@@ -31,7 +31,7 @@ void OnErase(wxWindow& window, wxEraseEvent& event, const std::function<void(wxD
   // Not skipped: the library's own erase must not paint over the picture.
 }
 
-wxFont GuiFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+wxFont GuiFont() { return layout_text::LayoutFont(); }
 
 const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state) {
   switch (state) {

@@ -18,7 +18,8 @@ namespace layout_draw {
 // text background, calls draw, and consumes the event.
 void OnErase(wxWindow& window, wxEraseEvent& event, const std::function<void(wxDC&)>& draw);
 
-// A copy of the system's default GUI font.
+// The panels' font: the system's default GUI font at the layout's size
+// (layout/text_fit.h).
 wxFont GuiFont();
 
 // The picture of a three-state panel: over -> second, down -> third, any

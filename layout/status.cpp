@@ -3,7 +3,12 @@
 #include <wx/dc.h>
 
 #include "layout/owner_draw.h"
+#include "layout/text_fit.h"
 #include "resources/pictures.h"
+
+namespace {
+constexpr int kEndMargin = 8;  // the picture's rounded end
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(layout_Status, wxPanel)
   EVT_ERASE_BACKGROUND(layout_Status::OnEraseBackground)
@@ -25,13 +30,19 @@ layout_Status::layout_Status(wxWindow* parent, const wxString texts[5],
 
 void layout_Status::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
-    wxFont font = layout_draw::GuiFont();
-    font.SetPointSize(m_pointSize);
-    dc.SetFont(font);
     dc.SetTextForeground(m_textColour);
     if (IsPageState(m_state) && m_bitmaps[m_state].IsOk()) {
       dc.DrawBitmap(m_bitmaps[m_state], 0, 0, false);
     }
-    dc.DrawText(m_text, m_textPos);
+    const layout_text::FittedText fitted = FittedText();
+    dc.SetFont(fitted.font);
+    dc.DrawText(fitted.text, m_textPos);
   });
+}
+
+layout_text::FittedText layout_Status::FittedText() const {
+  // Inside the picture, clear of its end.
+  const wxSize size = GetClientSize();
+  return layout_text::FitText(m_text, layout_text::LayoutFont(m_pointSize),
+                              wxSize(size.x - kEndMargin - m_textPos.x, size.y - m_textPos.y));
 }

@@ -6,6 +6,8 @@
 #include <wx/colour.h>
 #include <wx/panel.h>
 
+#include "layout/text_fit.h"
+
 enum PageState : int {
   PAGE_STATE_CONNECTED = 0,
   PAGE_STATE_DISCONNECTED = 1,
@@ -30,8 +32,11 @@ class layout_Status : public wxPanel {
   wxString m_texts[kPageStateCount];  // those of states 3 and 4 are never shown
   wxPoint m_textPos;
   wxColour m_textColour;
-  int m_pointSize;
-  wxString m_text;  // the text shown
+  int m_pointSize;  // in the layout's design points (layout/text_fit.h)
+  wxString m_text;  // the text shown; drawn smaller where it would pass the picture's end
+
+  // The shown text in the font it is drawn in.
+  layout_text::FittedText FittedText() const;
 
  private:
   void OnEraseBackground(wxEraseEvent& event);

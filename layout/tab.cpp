@@ -1,10 +1,16 @@
 #include "layout/tab.h"
 
+#include <climits>
+
 #include <wx/dc.h>
 
 #include "layout/owner_draw.h"
+#include "layout/text_fit.h"
 
 namespace {
+
+constexpr int kMargin = 4;             // between a label and its picture's edge
+constexpr int kSyncLabelEnd = 15;      // picture after the sync label
 
 void Call(wxWindow* owner, LayoutCallback callback, void* argument) {
   if (owner != nullptr && callback != nullptr) (owner->*callback)(argument);
@@ -37,12 +43,20 @@ void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
     dc.SetTextForeground(m_colour);
     const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
-    wxFont font = layout_draw::GuiFont();
-    font.SetUnderlined(m_state == BUTTON_STATE_OVER);
-    dc.SetFont(font);
-    const int width = dc.GetTextExtent(m_label).x;
-    dc.DrawText(m_label, m_labelPos.x - width / 2, m_labelPos.y);
+    const layout_text::FittedText fitted = FittedLabel();
+    dc.SetFont(fitted.font);
+    const int width = fitted.extent.x;
+    dc.DrawText(fitted.text, m_labelPos.x - width / 2, m_labelPos.y);
   });
+}
+
+layout_text::FittedText layout_Tab::FittedLabel() const {
+  wxFont font = layout_draw::GuiFont();
+  font.SetUnderlined(m_state == BUTTON_STATE_OVER);
+  // Centred on x: as wide as the nearer edge allows on both sides.
+  const wxSize size = GetClientSize();
+  const int half = std::min(m_labelPos.x, size.x - m_labelPos.x) - kMargin;
+  return layout_text::FitText(m_label, font, wxSize(2 * half, size.y - m_labelPos.y));
 }
 
 void layout_Tab::OnLeaveWindow(wxMouseEvent&) {
@@ -79,6 +93,7 @@ wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
   EVT_ENTER_WINDOW(layout_SyncButton::OnEnterWindow)
   EVT_LEFT_UP(layout_SyncButton::OnLeftUp)
   EVT_LEFT_DOWN(layout_SyncButton::OnLeftDown)
+  EVT_SIZE(layout_SyncButton::OnSize)
 wxEND_EVENT_TABLE()
 
 layout_SyncButton::layout_SyncButton(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
@@ -97,20 +112,31 @@ layout_SyncButton::layout_SyncButton(wxWindow* owner, const wxBitmap& out, const
 
 void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
-    wxFont font = layout_draw::GuiFont();
-    font.SetPointSize(m_pointSize);
-    font.SetUnderlined(true);
-    dc.SetFont(font);
+    const layout_text::FittedText fitted = FittedLabel();
+    dc.SetFont(fitted.font);
     dc.SetTextForeground(m_colour);
     // The button follows its label: 15 pixels of picture after the text.
-    const wxSize size(m_labelPos.x + dc.GetTextExtent(m_label).x + 15, m_height);
+    const wxSize size(m_labelPos.x + fitted.extent.x + kSyncLabelEnd, m_height);
     SetMaxSize(size);
     SetMinSize(size);
     const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
-    dc.DrawText(m_label, m_labelPos);
+    dc.DrawText(fitted.text, m_labelPos);
   });
   Call(m_owner, m_onLayout, nullptr);
+}
+
+layout_text::FittedText layout_SyncButton::FittedLabel() const {
+  const wxFont font = layout_text::LayoutFont(m_pointSize, false, true);
+  const int room = m_maxWidth > 0 ? m_maxWidth - m_labelPos.x - kSyncLabelEnd : INT_MAX / 2;
+  return layout_text::FitText(m_label, font, wxSize(room, m_height - m_labelPos.y));
+}
+
+void layout_SyncButton::OnSize(wxSizeEvent& event) {
+  // The erase that sized the button was clipped to its old area: whatever
+  // the new size uncovers is drawn anew, picture and label.
+  Refresh();
+  event.Skip();
 }
 
 void layout_SyncButton::OnLeaveWindow(wxMouseEvent&) {

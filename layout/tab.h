@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include "layout/button_state.h"
+#include "layout/text_fit.h"
 
 // A member function of the owner taking one untyped argument. The owner casts
 // its own member: static_cast<TabClickCallback>(&wxMainFrame::OnTabClick).
@@ -31,6 +32,10 @@ class layout_Tab : public wxPanel {
   TabClickCallback m_onClick;
   bool m_locked = false;  // the selected tab ignores the mouse
   int m_pageId;           // rewritten by the main window for the "Settings" tab
+
+  // The label in the font it is drawn in, centred on m_labelPos.x inside the
+  // picture.
+  layout_text::FittedText FittedLabel() const;
 
  private:
   void OnEraseBackground(wxEraseEvent& event);
@@ -57,7 +62,13 @@ class layout_SyncButton : public wxPanel {
   wxPoint m_labelPos;
   SyncClickCallback m_onClick;
   SyncLayoutCallback m_onLayout;  // called after every repaint, once sized
-  int m_pointSize;
+  int m_pointSize;  // in the layout's design points (layout/text_fit.h)
+  // The widest the row holding the button lets it get (0: no limit); a label
+  // that would make it wider is drawn smaller.
+  int m_maxWidth = 0;
+
+  // The label in the font it is drawn in, fitted to m_maxWidth.
+  layout_text::FittedText FittedLabel() const;
 
  private:
   void OnEraseBackground(wxEraseEvent& event);
@@ -65,5 +76,6 @@ class layout_SyncButton : public wxPanel {
   void OnEnterWindow(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnSize(wxSizeEvent& event);
   wxDECLARE_EVENT_TABLE();
 };

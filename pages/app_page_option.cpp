@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kSeparatorY = 48;
 constexpr int kLineWidth = 465;
+constexpr int kListX = 200;
+constexpr int kTitleEnd = kListX - 6;
 
 // A mode the main window holds that is neither of the two counts as express.
 int ShownMode(int mode) {
@@ -33,8 +35,10 @@ int ShownMode(int mode) {
 
 wxComboBox* MakeList(wxWindow* parent, int id, wxPoint pos, const wxArrayString& names,
                      int selected) {
-  return new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
-                        wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
+  auto* list = new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
+                              wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
+  list->SetFont(PageFont());
+  return list;
 }
 
 // The list's selection, or `fallback` when it has none in range.
@@ -81,12 +85,12 @@ void app_pageOption::BuildPage(int& settingsMode, wxMessageDialog* savedBox) {
       m_locale != nullptr ? m_locale->GetCanonicalName().utf8_string() : std::string();
   m_languageIndex = FindLanguageIndex(running);
 
-  MakeTitleText(panel, _("Language"), wxPoint(40, 17));
-  m_languageCombo = MakeList(panel, ID_LANGUAGE_COMBO, wxPoint(200, 13), languages,
+  MakeTitleText(panel, _("Language"), wxPoint(40, 17), kTitleEnd);
+  m_languageCombo = MakeList(panel, ID_LANGUAGE_COMBO, wxPoint(kListX, 13), languages,
                              LanguageIndexOrDefault(running));
   m_separator = MakeSeparator(panel, SeparatorPicture(), 22, kSeparatorY, kLineWidth);
-  m_modeLabel = MakeTitleText(panel, _("Setting Mode"), wxPoint(40, kSeparatorY + 17));
-  m_modeCombo = MakeList(panel, ID_SETTINGS_MODE_COMBO, wxPoint(200, kSeparatorY + 13), modes,
+  m_modeLabel = MakeTitleText(panel, _("Setting Mode"), wxPoint(40, kSeparatorY + 17), kTitleEnd);
+  m_modeCombo = MakeList(panel, ID_SETTINGS_MODE_COMBO, wxPoint(kListX, kSeparatorY + 13), modes,
                          ShownMode(settingsMode));
 
   m_content->SetContentEnd(kSeparatorY + 48);

@@ -25,19 +25,31 @@ namespace {
 
 constexpr int kSeparatorY[2] = {128, 256};  // above the custom mode, above the snapshot
 constexpr int kLineWidth = 465;
+constexpr int kTimeColumn = 280;  // the time texts' column; the date texts end before it
+constexpr int kPageEnd = 490;     // the page's texts end here
+constexpr int kGap = 6;
+const wxSize kModeRadioSize{180, 20};
 
 // The PC's time now, through the clock the recorder link uses too, so that
 // tests can set it.
 wxDateTime PcNow() { return wxDateTime(static_cast<time_t>(platform::UtcNowSeconds())); }
 
+// A text of the date or the time column, in the pages' font, ending before
+// the next column.
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, wxPoint pos) {
-  return new wxStaticText(parent, wxID_ANY, text, pos, wxDefaultSize, 0, "staticText");
+  const int end = pos.x < kTimeColumn ? kTimeColumn - kGap : kPageEnd;
+  wxStaticText* label = MakeText(parent, text, PageFont(), wxSize(end - pos.x, 20));
+  label->Move(pos);
+  return label;
 }
 
 wxRadioButton* MakeModeRadio(wxWindow* parent, const wxString& text, wxPoint pos, long style) {
-  auto* radio = new wxRadioButton(parent, ID_TIME_MODE_RADIO, text, pos, wxSize(180, 20), style,
+  auto* radio = new wxRadioButton(parent, ID_TIME_MODE_RADIO, text, pos, kModeRadioSize, style,
                                   wxDefaultValidator, "radioButton");
-  radio->SetFont(MakeTitleFont());
+  // Button and label inside the radio's 180 x 20: GTK gets no less than it
+  // needs for them.
+  layout_text::FitControl(*radio, text, MakeTitleFont(), kModeRadioSize);
+  radio->SetSize(kModeRadioSize);
   return radio;
 }
 
@@ -87,7 +99,7 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
   m_timePicker->Disable();
 
   m_snapshotSeparator = MakeSeparator(panel, line, 22, y12, kLineWidth);
-  MakeTitleText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27));
+  MakeTitleText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27), kPageEnd);
   m_dvrDateText = MakeText(panel, "-- ---, ----", wxPoint(57, y12 + 73));
   m_dvrTimeText = MakeText(panel, "--:--:--", wxPoint(280, y12 + 73));
 

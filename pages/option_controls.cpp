@@ -21,8 +21,8 @@ std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id) {
   return {info.syncedText, info.changedText};
 }
 
-wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos) {
-  wxStaticText* title = MakeText(parent, text, MakeTitleFont());
+wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos, int end) {
+  wxStaticText* title = MakeText(parent, text, MakeTitleFont(), wxSize(end - pos.x, 30));
   title->Move(pos);
   return title;
 }

@@ -23,5 +23,6 @@ layout_ScolledPanel* MakePageContent(PageFactory& factory, PageId id);
 // order layout_Page takes them.
 std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id);
 
-// A static text in the title font at `pos`, sized to fit its bold text.
-wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos);
+// A static text in the title font at `pos`, sized to fit its bold text and
+// drawn smaller where it would pass x `end`.
+wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos, int end);

@@ -8,6 +8,10 @@
 #include "pages/page_controls.h"
 #include "pages/tables/layout_rules.h"
 
+namespace {
+constexpr int kTitleGap = 6;  // between a title's end and the first choice
+}  // namespace
+
 OptionItem::OptionItem(const OptionItemDef& def) : m_label(def.label), m_value(def.value) {}
 
 OptionItem::~OptionItem() {
@@ -18,8 +22,9 @@ OptionItem::~OptionItem() {
 void OptionItem::Create(wxWindow* parent, int x, int y, long radioStyle) {
   m_radio = new wxRadioButton(parent, ID_OPTION_RADIO, wxEmptyString, wxDefaultPosition,
                               wxDefaultSize, radioStyle, wxDefaultValidator, "radioButton");
-  m_labelText = new wxStaticText(parent, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0,
-                                 "staticText");
+  const int beside = m_radio->GetSize().x + (m_extra != nullptr ? m_extra->GetSize().x : 0);
+  m_labelText = MakeText(parent, m_label, PageFont(),
+                         wxSize(m_maxWidth - beside, kOptionLineHeight));
   Layout(x, y);
   const wxSize radio = m_radio->GetSize();
   const wxSize label = m_labelText->GetSize();
@@ -57,6 +62,8 @@ void OptionGroup::Create(wxWindow* parent, int contentWidth, int top, int titleX
                          int gap, const wxBitmap& separator, int separatorWidth) {
   std::vector<int> widths;
   for (size_t i = 0; i < m_items.size(); ++i) {
+    // Each choice fits a line of its own.
+    m_items[i]->m_maxWidth = contentWidth - itemsX - gap;
     m_items[i]->Create(parent, itemsX, top, i == 0 ? wxRB_GROUP : 0);
     widths.push_back(m_items[i]->m_width);
   }
@@ -67,7 +74,8 @@ void OptionGroup::Create(wxWindow* parent, int contentWidth, int top, int titleX
   m_lines = flow.lines;
   const int height = kOptionLineHeight * m_lines;
 
-  m_titleText = MakeText(parent, m_title, m_titleFont);
+  m_titleText = MakeText(parent, m_title, m_titleFont,
+                         wxSize(itemsX - kTitleGap - titleX, height), layout_text::Wrap::kYes);
   m_titleText->Move(titleX, top + (height - m_titleText->GetSize().y) / 2);
 
   m_separator = MakeSeparator(parent, separator, (contentWidth - separatorWidth) / 2,

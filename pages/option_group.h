@@ -46,6 +46,9 @@ class OptionItem {
   int m_width = 0;
   int m_height = 0;
   wxWindow* m_extra = nullptr;  // the "Edit..." link or a note; set before Create
+  // The widest the item may be, set by its group before Create: a label that
+  // would make it wider is drawn smaller.
+  int m_maxWidth = 1 << 20;
 };
 
 class OptionGroup {
@@ -58,7 +61,8 @@ class OptionGroup {
 
   // Lays the row out from `top`: the choices from itemsX, wrapping to a new
   // line when a choice's right edge plus the gap passes contentWidth; the
-  // title at titleX centred over all lines; the separator under the last line.
+  // title at titleX centred over all lines, broken or smaller where it would
+  // reach the choices; the separator under the last line.
   void Create(wxWindow* parent, int contentWidth, int top, int titleX, int itemsX, int gap,
               const wxBitmap& separator, int separatorWidth);
 

@@ -3,7 +3,6 @@
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
@@ -34,27 +33,20 @@ PageWidths ProfileRowWidths(int baseRowWidth, int contentEnd, int visibleHeight)
 }
 
 wxFont MakeTitleFont() {
-  const int points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize() + 1;
-  return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
-                wxEmptyString, wxFONTENCODING_DEFAULT);
+  // The layout font's own face, so that the desktop's family is kept.
+  return layout_text::LayoutFont(layout_text::kDesignPoints + 1, true);
 }
+
+wxFont PageFont() { return layout_text::LayoutFont(); }
 
 wxString PageText(const char* text, LabelText kind) {
   const wxString source = wxString::FromUTF8(text);
   return kind == LabelText::kVerbatim ? source : wxGetTranslation(source);
 }
 
-wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font) {
-  auto* text = new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0,
-                                "staticText");
-  text->SetFont(font);
-  // GTK measures the label in its new font only at the next style update, so
-  // its best size is still the default font's and would clip a bold title:
-  // measure the text in the font itself.
-  wxSize size = text->GetBestSize();
-  size.IncTo(text->GetTextExtent(text->GetLabelText()));
-  text->SetSize(size);
-  return text;
+wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font, wxSize room,
+                       layout_text::Wrap wrap) {
+  return layout_text::MakeFittedText(parent, label, font, room, wrap);
 }
 
 wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }
@@ -73,10 +65,13 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
   auto* link = new wxGenericHyperlinkCtrl(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString,
                                           wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE,
                                           "hyperlink");
-  wxFont font = link->GetFont();
-  font.SetPointSize(font.GetPointSize() + 1);
+  // One point larger than the pages' font; measured as text, since GTK sizes
+  // the control in the font it was made with.
+  const wxString label = link->GetLabel();
+  const wxSize chrome = layout_text::ControlChrome(*link, label);
+  const wxFont font = layout_text::LayoutFont(layout_text::kDesignPoints + 1);
   link->SetFont(font);
-  const wxSize size = link->GetBestSize();
+  const wxSize size = layout_text::TextExtent(label, font) + chrome;
   link->SetSize(size.x + 12, size.y);
   link->SetBackgroundColour(*wxWHITE);
   link->SetVisited(false);

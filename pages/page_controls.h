@@ -7,6 +7,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include "layout/text_fit.h"
 #include "pages/tables/page_tables.h"
 
 class wxGenericHyperlinkCtrl;
@@ -32,16 +33,26 @@ struct PageWidths {
 PageWidths SettingsRowWidths(int contentEnd, int visibleHeight);
 PageWidths ProfileRowWidths(int baseRowWidth, int contentEnd, int visibleHeight);
 
-// Bold, normal style, default family, one point larger than the system's
-// default GUI font: every row title of the settings and profile pages.
+// Bold, normal style, the default family, one point larger than the pages'
+// font: every row title of the settings and profile pages.
 wxFont MakeTitleFont();
+
+// The pages' font: the system's default GUI font at the layout's size
+// (layout/text_fit.h); the content panels and everything on them use it.
+wxFont PageFont();
+
+// No limit on a text's place.
+inline const wxSize kAnyRoom{1 << 20, 1 << 20};
 
 // A table text through the translation lookup (kept as it stands for a
 // verbatim label).
 wxString PageText(const char* text, LabelText kind = LabelText::kTranslated);
 
-// A static text ("staticText") in `font`, sized to its label in that font.
-wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font);
+// A static text ("staticText") in `font`, sized to its label in that font;
+// fitted to `room` where it would not fit (layout/text_fit.h).
+wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font,
+                       wxSize room = kAnyRoom,
+                       layout_text::Wrap wrap = layout_text::Wrap::kNo);
 
 // The separator picture every row ends with.
 wxBitmap SeparatorPicture();

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kRadioX = 40;
 constexpr int kDescriptionX = 190;
+constexpr int kGap = 6;  // between a title's end and the description column
 
 int Centred(int top, const wxWindow& window) {
   return top + (kProfileRowHeight - window.GetSize().y) / 2;
@@ -37,10 +38,20 @@ void ProfileItem::Create(wxWindow* parent, int rowWidth, int top, const wxBitmap
                               wxDefaultSize, 0, wxDefaultValidator, "radioButton");
   m_radio->Move(kRadioX, Centred(top, *m_radio));
 
-  wxStaticText* title = MakeText(parent, m_title, m_titleFont);
-  title->Move(kRadioX + m_radio->GetSize().x, Centred(top, *title));
+  // The title stops short of the description column, and the description
+  // and its link end inside the row: each is broken or drawn smaller where
+  // its translation would run over.
+  const int titleX = kRadioX + m_radio->GetSize().x;
+  wxStaticText* title =
+      MakeText(parent, m_title, m_titleFont,
+               wxSize(kDescriptionX - kGap - titleX, kProfileRowHeight), layout_text::Wrap::kYes);
+  title->Move(titleX, Centred(top, *title));
 
-  wxStaticText* description = MakeText(parent, m_description, m_descriptionFont);
+  const int linkWidth = m_link != nullptr ? m_link->GetSize().x : 0;
+  wxStaticText* description =
+      MakeText(parent, m_description, m_descriptionFont,
+               wxSize(rowWidth - kDescriptionX - linkWidth, kProfileRowHeight),
+               layout_text::Wrap::kYes);
   description->Move(kDescriptionX, Centred(top, *description));
 
   if (m_link != nullptr)

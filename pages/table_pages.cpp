@@ -48,8 +48,7 @@ void app_pageSettingsFromTable::BuildPage() {
     }
     if (m_table.note.IsSet() && static_cast<size_t>(m_table.note.row) == i) {
       group->m_items[m_table.note.choice]->m_extra =
-          new wxStaticText(m_content, wxID_ANY, PageText(m_table.noteText), wxDefaultPosition,
-                           wxDefaultSize, 0, "staticText");
+          MakeText(m_content, PageText(m_table.noteText), PageFont());
     }
     group->Create(m_content, widths.row, top, GetTitleX(), GetItemsX(), GetItemGap(), line,
                   widths.separator);
@@ -118,7 +117,7 @@ void app_pageProfilesFromTable::BuildPage() {
   m_noneRadio->SetValue(true);
 
   const wxFont titleFont = MakeTitleFont();
-  const wxFont descriptionFont = *wxNORMAL_FONT;
+  const wxFont descriptionFont = PageFont();
   const PageWidths widths =
       ProfileRowWidths(m_table.rowWidth, m_content->m_contentEnd, m_content->m_height);
   const wxBitmap line = SeparatorPicture();

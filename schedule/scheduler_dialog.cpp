@@ -7,7 +7,7 @@
 
 #include "layout/button_state.h"
 #include "layout/img.h"
-#include "layout/owner_draw.h"
+#include "layout/text_fit.h"
 #include "recorder/dvr_info.h"
 #include "resources/pictures.h"
 #include "schedule/table.h"
@@ -20,24 +20,28 @@ wxEND_EVENT_TABLE()
 namespace {
 
 constexpr int kBarHeight = 38;
+constexpr int kStripWidth = 200;
+constexpr int kLabelX = 40;   // the label's place in its button, after the picture
+constexpr int kLabelY = 10;
+constexpr int kButtonGap = 10;
 
-// The width of a label in the image buttons' font. Measured as text: a
-// static text's best size on GTK does not follow a font set after creation.
-int LabelWidth(wxWindow* parent, const wxFont& font, const wxString& label) {
-  int width = 0;
-  int height = 0;
-  parent->GetTextExtent(label, &width, &height, nullptr, nullptr, &font);
-  return width;
+// The labels' widths in the buttons' font, measured as text: a static text's
+// best size on GTK does not follow a font set after creation.
+int LabelWidth(const wxFont& font, const wxString& label) {
+  return layout_text::TextExtent(label, font).x;
 }
 
-layout_ImgButton* MakeButton(wxWindow* strip, int x, int labelWidth, const wxString& label,
+layout_ImgButton* MakeButton(wxWindow* strip, int x, const wxFont& font, const wxString& label,
                              const char* out, const char* over, const char* down,
                              wxEventType type) {
   // The picture names go through the catalog like the labels do.
-  return new layout_ImgButton(strip, LoadPicture(wxGetTranslation(out)),
-                              LoadPicture(wxGetTranslation(over)),
-                              LoadPicture(wxGetTranslation(down)), wxPoint(x, 0),
-                              wxSize(labelWidth + 40, kBarHeight), label, 40, 10, type);
+  auto* button = new layout_ImgButton(strip, LoadPicture(wxGetTranslation(out)),
+                                      LoadPicture(wxGetTranslation(over)),
+                                      LoadPicture(wxGetTranslation(down)), wxPoint(x, 0),
+                                      wxSize(LabelWidth(font, label) + kLabelX, kBarHeight),
+                                      label, kLabelX, kLabelY, type);
+  button->m_font = font;
+  return button;
 }
 
 }  // namespace
@@ -64,21 +68,24 @@ SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& ca
   auto* column = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
 
-  wxFont labelFont = layout_draw::GuiFont();
-  labelFont.SetUnderlined(true);
-  labelFont.MakeBold();
-  labelFont.SetPointSize(labelFont.GetPointSize() + 2);
+  const wxString okLabel = _("OK");
+  const wxString cancelLabel = _("Cancel");
+  // Both buttons in the strip: both labels a little smaller where the
+  // translations would run past its end.
+  const wxFont labelFont = layout_text::FitFont(layout_ImgButton::LabelFont(), [&](const wxFont& f) {
+    return 2 * kLabelX + kButtonGap + LabelWidth(f, okLabel) + LabelWidth(f, cancelLabel) <=
+               kStripWidth &&
+           kLabelY + layout_text::TextExtent(okLabel + cancelLabel, f).y <= kBarHeight;
+  });
 
   const wxBitmap border = LoadPicture("IDR_PAGE_BORDER_TOP");
-  auto* strip = new layout_Img(this, border, wxSize(200, kBarHeight));
-  const wxString okLabel = _("OK");
-  const int w1 = LabelWidth(strip, labelFont, okLabel);
-  MakeButton(strip, 0, w1, okLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OUT"),
+  auto* strip = new layout_Img(this, border, wxSize(kStripWidth, kBarHeight));
+  const int w1 = LabelWidth(labelFont, okLabel);
+  MakeButton(strip, 0, labelFont, okLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OUT"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OVER"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_DOWN"), kSchedulerOkEventType);
-  const wxString cancelLabel = _("Cancel");
-  const int w2 = LabelWidth(strip, labelFont, cancelLabel);
-  MakeButton(strip, w1 + 50, w2, cancelLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OUT"),
+  MakeButton(strip, w1 + kLabelX + kButtonGap, labelFont, cancelLabel,
+             wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OUT"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OVER"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_DOWN"), kSchedulerCancelEventType);
 

@@ -1,16 +1,18 @@
 // The windows around the schedule table: day names above, the hour column
 // left of it, two separator lines and the legend below.
 
+#include <algorithm>
+
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "layout/img.h"
+#include "layout/text_fit.h"
 #include "resources/pictures.h"
 #include "schedule/table_grid.h"
 
@@ -21,6 +23,10 @@ namespace {
 constexpr int kWidth = 780;       // hour column 80 + table 700
 constexpr int kHourColumn = 80;
 constexpr int kLegendLine = 50;
+constexpr int kLegendX = 25;  // "LEGEND:", and the margin the legend keeps at its end
+constexpr int kTextGap = 8;   // between a picture and its text
+const wxSize kSampleSize{95, 35};
+constexpr int kLabelMargin = 2;
 const wxColour kTextColour(102, 102, 102);
 const wxColour kLegendBackground(255, 255, 225);
 
@@ -40,8 +46,10 @@ wxPanel* MakePanel(wxWindow* parent, wxSize size, const wxColour& background) {
   return panel;
 }
 
-wxStaticText* MakeText(wxWindow* parent, const wxString& text) {
-  auto* label = new wxStaticText(parent, wxID_ANY, text);
+// A grey text in `font`, fitted to `room` (layout/text_fit.h).
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxFont& font,
+                       wxSize room = wxSize(kWidth, kLegendLine)) {
+  wxStaticText* label = layout_text::MakeFittedText(parent, text, font, room);
   label->SetForegroundColour(kTextColour);
   return label;
 }
@@ -52,33 +60,57 @@ wxStaticBitmap* MakeLine(wxWindow* parent, int height) {
   return new wxStaticBitmap(parent, wxID_ANY, image.IsOk() ? wxBitmap(image) : wxBitmap());
 }
 
+// Where the legend's lines end in one font (the texts a pixel wider, as
+// their windows are).
+int LegendEnd(const LegendStyle& style, const wxFont& titleFont, const wxFont& font,
+              const wxString& titleText, const wxString& taskText,
+              const std::vector<wxString>& texts) {
+  auto width = [](const wxString& text, const wxFont& f) {
+    return layout_text::TextExtent(text, f).x + 1;
+  };
+  const int sampleX = kLegendX + width(titleText, titleFont) + style.sampleGap;
+  const int upperEnd = sampleX + kSampleSize.x + kTextGap + width(taskText, font);
+  int end = style.twoLines ? sampleX : upperEnd + style.entryGap;
+  for (const wxString& text : texts)
+    end += style.iconSize.x + kTextGap + width(text, font) + style.entryGap;
+  return std::max(upperEnd, end - style.entryGap);
+}
+
 void FillLegend(wxPanel* legend, const LegendStyle& style,
                 const std::vector<LegendEntry>& entries) {
   auto centred = [](int line, int h) { return line + (kLegendLine - h) / 2; };
+  const wxString titleText = _("LEGEND:");
+  const wxString taskText = _("Recording\nTask");
+  std::vector<wxString> texts;
+  for (const LegendEntry& entry : entries) texts.push_back(wxGetTranslation(entry.text));
 
-  wxStaticText* title = MakeText(legend, _("LEGEND:"));
-  const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  title->SetFont(wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                        wxFONTWEIGHT_BOLD, false, wxEmptyString, wxFONTENCODING_DEFAULT));
-  // Sized by the bold text itself: GTK keeps the best size of the font the
-  // text was made with.
-  title->SetSize(title->GetTextExtent(title->GetLabel()));
-  title->Move(25, (style.height - title->GetSize().y) / 2);
+  // All of the legend's texts a little smaller where the translations would
+  // run past the strip's end, the same size for all.
+  auto bold = [](wxFont f) {
+    f.SetWeight(wxFONTWEIGHT_BOLD);
+    return f;
+  };
+  const wxFont font = layout_text::FitFont(layout_text::LayoutFont(), [&](const wxFont& f) {
+    return LegendEnd(style, bold(f), f, titleText, taskText, texts) <= kWidth - kLegendX;
+  });
 
-  auto* sample = new layout_Img(legend, LoadPicture("IDR_SCHEDULE_REMARK_TASK"), wxSize(95, 35));
-  const int sampleX = 25 + title->GetSize().x + style.sampleGap;
+  wxStaticText* title = MakeText(legend, titleText, bold(font));
+  title->Move(kLegendX, (style.height - title->GetSize().y) / 2);
+
+  auto* sample = new layout_Img(legend, LoadPicture("IDR_SCHEDULE_REMARK_TASK"), kSampleSize);
+  const int sampleX = kLegendX + title->GetSize().x + style.sampleGap;
   sample->Move(sampleX, centred(0, sample->GetSize().y));
 
-  wxStaticText* task = MakeText(legend, _("Recording\nTask"));
-  task->Move(sampleX + sample->GetSize().x + 8, centred(0, task->GetSize().y));
+  wxStaticText* task = MakeText(legend, taskText, font);
+  task->Move(sampleX + sample->GetSize().x + kTextGap, centred(0, task->GetSize().y));
 
   const int line = style.twoLines ? kLegendLine : 0;
   int nextX = style.twoLines ? sampleX : task->GetPosition().x + task->GetSize().x + style.entryGap;
-  for (const LegendEntry& entry : entries) {
-    auto* icon = new layout_Img(legend, LoadPicture(entry.icon), style.iconSize);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto* icon = new layout_Img(legend, LoadPicture(entries[i].icon), style.iconSize);
     icon->Move(nextX, centred(line, icon->GetSize().y));
-    wxStaticText* text = MakeText(legend, wxGetTranslation(entry.text));
-    text->Move(nextX + icon->GetSize().x + 8, centred(line, text->GetSize().y));
+    wxStaticText* text = MakeText(legend, texts[i], font);
+    text->Move(nextX + icon->GetSize().x + kTextGap, centred(line, text->GetSize().y));
     nextX = text->GetPosition().x + text->GetSize().x + style.entryGap;
   }
 }
@@ -90,9 +122,11 @@ wxBoxSizer* CreateFrame(wxWindow* parent, wxWindow* table, const LegendStyle& st
   auto* column = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
 
+  const wxFont font = layout_text::LayoutFont();
   wxPanel* days = MakePanel(parent, wxSize(kWidth, 35), *wxWHITE);
   for (int d = 0; d < 7; ++d) {
-    wxStaticText* name = MakeText(days, wxGetTranslation(kDayNames[d]));
+    wxStaticText* name = MakeText(days, wxGetTranslation(kDayNames[d]), font,
+                                  wxSize(100 - 2 * kLabelMargin, 35 - 15));
     name->Move(kHourColumn + 100 * d + (100 - name->GetSize().x) / 2, 15);
   }
 
@@ -103,7 +137,8 @@ wxBoxSizer* CreateFrame(wxWindow* parent, wxWindow* table, const LegendStyle& st
   for (int k = 0; k < 8; ++k) {
     // Children of the background picture, which lies at the column's origin:
     // on GTK a sibling panel would cover labels drawn by the column itself.
-    wxStaticText* label = MakeText(background, wxGetTranslation(kHourLabels[k]));
+    wxStaticText* label = MakeText(background, wxGetTranslation(kHourLabels[k]), font,
+                                   wxSize(72 - kLabelMargin, 60));
     label->Move(72 - label->GetSize().x, 5 + 60 * k);
   }
 

@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "layout/text_fit.h"
 #include "schedule/schedule_ids.h"
 
 wxBEGIN_EVENT_TABLE(TaskConfigDialog, wxDialog)
@@ -22,6 +23,29 @@ namespace {
 
 constexpr int kWidth = 300;
 constexpr int kRowX = 55;
+constexpr int kBoxX = 15;      // the "Extra Options" box, kWidth - 2 kBoxX wide
+constexpr int kBoxMargin = 6;  // between a text's end and the box's right edge
+const wxSize kButtonSize{80, 30};
+
+// A record-mode choice in the layout font, inside the box.
+wxRadioButton* MakeModeRadio(wxWindow* parent, const wxString& label, wxPoint pos, long style) {
+  auto* radio = new wxRadioButton(parent, ID_RECORD_MODE, label, pos, wxDefaultSize, style,
+                                  wxDefaultValidator, "radioButton");
+  const int end = kWidth - kBoxX - kBoxMargin;
+  radio->SetSize(layout_text::FitControl(*radio, label, layout_text::LayoutFont(),
+                                         wxSize(end - pos.x, 30)));
+  return radio;
+}
+
+wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
+  // Exact fit: its best size is then what GTK needs for the label, not the
+  // library's standard button size, and so measures the label's room.
+  auto* button = new wxButton(parent, id, label, wxDefaultPosition, kButtonSize, wxBU_EXACTFIT,
+                              wxDefaultValidator, "button");
+  layout_text::FitControl(*button, label, layout_text::LayoutFont(), kButtonSize);
+  button->SetSize(kButtonSize);
+  return button;
+}
 
 // The rows without contact types, in screen order, with the cap byte that offers each.
 struct PlainRow {
@@ -57,11 +81,8 @@ TaskConfigDialog::TaskConfigDialog(wxWindow* parent, const wxString& title,
                             wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
   int height = 170;
 
-  m_alwaysRecord = new wxRadioButton(panel, ID_RECORD_MODE, _("Always record"), wxPoint(35, 45),
-                                     wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
-  m_triggeringRecord =
-      new wxRadioButton(panel, ID_RECORD_MODE, _("Triggering record"), wxPoint(35, 75),
-                        wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+  m_alwaysRecord = MakeModeRadio(panel, _("Always record"), wxPoint(35, 45), wxRB_GROUP);
+  m_triggeringRecord = MakeModeRadio(panel, _("Triggering record"), wxPoint(35, 75), 0);
   m_alwaysRecord->SetValue(true);
 
   m_triggers.reserve(6);
@@ -96,13 +117,12 @@ TaskConfigDialog::TaskConfigDialog(wxWindow* parent, const wxString& title,
     }
   }
 
-  new wxStaticBox(panel, wxID_ANY, _("Extra Options"), wxPoint(15, 15),
-                  wxSize(kWidth - 30, height - 75), 0, "groupBox");
+  auto* box = new wxStaticBox(panel, wxID_ANY, _("Extra Options"), wxPoint(kBoxX, 15),
+                              wxSize(kWidth - 2 * kBoxX, height - 75), 0, "groupBox");
+  box->SetFont(layout_text::LayoutFont());
 
-  m_okButton = new wxButton(panel, wxID_OK, okLabel, wxDefaultPosition, wxSize(80, 30), 0,
-                            wxDefaultValidator, "button");
-  m_cancelButton = new wxButton(panel, wxID_CANCEL, cancelLabel, wxDefaultPosition, wxSize(80, 30),
-                                0, wxDefaultValidator, "button");
+  m_okButton = MakeButton(panel, wxID_OK, okLabel);
+  m_cancelButton = MakeButton(panel, wxID_CANCEL, cancelLabel);
   const int wOk = m_okButton->GetSize().x;
   const int wCancel = m_cancelButton->GetSize().x;
   m_okButton->Move((kWidth - wOk - wCancel - 15) / 2, height - 45);

@@ -11,8 +11,20 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "layout/text_fit.h"
 #include "resources/pictures.h"
 #include "schedule/task_config_dialog.h"
+
+namespace {
+
+// A row's text in the layout font, ending inside the editor's box.
+wxStaticText* MakeLabel(wxWindow* parent, const wxString& text, int x) {
+  constexpr int kEnd = 300 - 15 - 6;  // the box's right edge, less a margin
+  return layout_text::MakeFittedText(parent, text, layout_text::LayoutFont(),
+                                     wxSize(kEnd - x, 25));
+}
+
+}  // namespace
 
 OptionLabel MakeOptionLabel(uint8_t value, const wxString& text) { return {text, value}; }
 
@@ -21,8 +33,7 @@ ContactTypeOption::ContactTypeOption(wxWindow* parent, const OptionLabel& def, l
     : text(def.text), value(def.value) {
   radio = new wxRadioButton(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             style, wxDefaultValidator, "radioButton");
-  label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
-                           "staticText");
+  label = MakeLabel(parent, text, x + radio->GetSize().x + 5);
   const wxSize r = radio->GetSize();
   const wxSize t = label->GetSize();
   height = r.y > t.y ? r.y : t.y;
@@ -45,8 +56,8 @@ TaskConfigDialog::TriggerOption::TriggerOption(wxWindow* parent, const wxString&
     : value(value) {
   checkBox = new wxCheckBox(parent, wxID_ANY, wxEmptyString, wxPoint(x, y), wxDefaultSize, 0,
                             wxDefaultValidator, "check");
-  label = new wxStaticText(parent, wxID_ANY, text, wxPoint(x + 20, y), wxDefaultSize, 0,
-                           "staticText");
+  label = MakeLabel(parent, text, x + 20);
+  label->Move(x + 20, y);
   checkBox->SetValue(*value != 0);
   if (labels == nullptr || contactValue == nullptr) return;
 
@@ -130,9 +141,9 @@ TaskConfigDialog::TaskConfigWarning::TaskConfigWarning(wxWindow* parent)
   upper->SetBackgroundColour(*wxWHITE);
   new wxStaticBitmap(upper, wxID_ANY, LoadPicture("IDR_MBINFO"), wxPoint(25, 28), wxSize(32, 32),
                      0, "staticBitmap");
-  auto* text = new wxStaticText(upper, wxID_ANY,
-                                _("No trigger source checked, DVR always perform\nrecord in task."),
-                                wxDefaultPosition, wxDefaultSize, 0, "staticText");
+  wxStaticText* text = layout_text::MakeFittedText(
+      upper, _("No trigger source checked, DVR always perform\nrecord in task."),
+      layout_text::LayoutFont(), wxSize(1 << 20, 88));
   text->Move(66, (88 - text->GetSize().y) / 2);
   const int width = text->GetSize().x + 91;
   upper->SetMinSize(wxSize(width, 88));

@@ -7,6 +7,9 @@
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
+#include "layout/tab.h"
+
+#include <wx/translation.h>
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 
@@ -50,6 +53,29 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryReachablePageConnected) {
     Close();
     m_storage.Remove('D');
   }
+}
+
+// Date Time, then Option, then Settings, in German: the sync button takes
+// each page's label, stays inside its row beside the status panel and ends
+// before the row's right border piece.
+TEST_F(MainWindowTest, GermanOptionThenSettingsScreenshot) {
+  wxMainFrame& frame = Open(SETTINGS_MODE_CUSTOM, "de_DE");
+  Plug().SetIdentity("TM-5073", "2.31");
+  Arrive();
+  ClickTab(TAB_OPTION);
+  ClickTab(TAB_SETTINGS);
+  ASSERT_EQ(frame.CurrentPage(), PAGE_ID_SETTINGS_TM5073);
+  layout_SyncButton& sync = *frame.SyncButton();
+  EXPECT_EQ(sync.m_label, wxString::FromUTF8("Einstellungen zum DVR senden"));
+  ASSERT_TRUE(test_support::PumpUntil([&] {
+    return sync.GetSize().x == sync.GetMinSize().x && sync.GetSize().x > 0;
+  }));
+  const wxRect button = sync.GetRect();
+  EXPECT_GE(button.x, frame.Status()->GetRect().GetRight() + 1);
+  EXPECT_LE(button.GetRight(), 660 - 15 - 1);  // the right border piece
+  EXPECT_LE(button.width, sync.m_maxWidth);
+  EXPECT_FALSE(test_support::SaveScreenshot(frame, "app_de_DE_option_then_settings").empty());
+  wxTranslations::Set(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/settings.h>
 
+#include "layout/text_fit.h"
 #include "layout/banner.h"
 #include "resources/pictures.h"
 #include "tests/layout/layout_fixture.h"
@@ -36,7 +37,7 @@ class BannerTest : public layout_test::KitTest {
   // The banner as it must look with the given device lines.
   wxImage Expected(const wxString& modelLine, const wxString& firmwareLine) {
     return layout_test::Draw({660, 120}, banner->GetBackgroundColour(), [&](wxDC& dc) {
-      dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+      dc.SetFont(layout_text::LayoutFont());
       dc.SetTextForeground(*wxWHITE);
       dc.DrawBitmap(LoadPicture("IDR_BANNER"), 0, 0);
       dc.DrawText("Version 1.0.16", 32, 70);

@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "layout/text_fit.h"
 #include "layout/img.h"
 #include "layout/release_filter.h"
 #include "tests/layout/layout_fixture.h"
@@ -45,10 +46,8 @@ class ImgButtonTest : public layout_test::KitTest {
   wxImage Expected(const wxColour& picture, const wxColour& label) {
     return Draw(button->GetSize(), button->GetBackgroundColour(), [&](wxDC& dc) {
       dc.DrawBitmap(Solid({100, 40}, picture), 0, 0);
-      wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-      font.SetPointSize(font.GetPointSize() + 2);
-      font.SetUnderlined(true);
-      dc.SetFont(font);
+      // Two points above the layout's font, underlined.
+      dc.SetFont(layout_text::LayoutFont(layout_text::kDesignPoints + 2, false, true));
       dc.SetTextForeground(label);
       dc.DrawText("OK", 30, 8);
     });

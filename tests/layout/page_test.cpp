@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include "layout/text_fit.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
@@ -50,9 +51,7 @@ class StatusPageTest : public layout_test::KitTest {
   // The status panel as it must look with `picture` and `text`.
   wxImage ExpectedStatus(const char* picture, const wxString& text, wxPoint at, int points) {
     return layout_test::Draw({250, 38}, status->GetBackgroundColour(), [&](wxDC& dc) {
-      wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-      font.SetPointSize(points);
-      dc.SetFont(font);
+      dc.SetFont(layout_text::LayoutFont(points));
       dc.SetTextForeground(*wxBLACK);
       dc.DrawBitmap(LoadPicture(picture), 0, 0);
       dc.DrawText(text, at);

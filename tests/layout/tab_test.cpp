@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "layout/text_fit.h"
 #include "layout/tab.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/gui_test_support.h"
@@ -20,7 +21,7 @@ using layout_test::Solid;
 
 const wxColour kOut(200, 200, 200), kOver(230, 230, 120), kDown(120, 200, 230);
 
-wxFont GuiFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+wxFont GuiFont() { return layout_text::LayoutFont(); }
 
 int TextWidth(const wxString& text, const wxFont& font) {
   wxBitmap scratch(1, 1);
@@ -165,12 +166,7 @@ class SyncButtonTest : public layout_test::KitTest {
     KitTest::TearDown();
   }
 
-  static wxFont LabelFont(int points) {
-    wxFont font = GuiFont();
-    font.SetPointSize(points);
-    font.SetUnderlined(true);
-    return font;
-  }
+  static wxFont LabelFont(int points) { return layout_text::LayoutFont(points, false, true); }
 
   wxBoxSizer* row = nullptr;
   wxPanel* filler = nullptr;
@@ -286,6 +282,71 @@ TEST_F(SyncButtonTest, PressElsewhereReleaseOverItSyncsOnce) {
   Mouse(*owner, wxEVT_LEFT_DOWN, wxPoint(100, 300));
   Mouse(*owner, wxEVT_LEFT_UP, sync->GetPosition() + wxPoint(20, 20));
   EXPECT_EQ(owner->syncClicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A label that would widen the button past the room its row leaves is drawn
+// smaller, so that the button stays inside the row; one that fits keeps its
+// size.
+TEST_F(SyncButtonTest, LabelFitsTheRoomTheRowLeaves) {
+  const struct {
+    const char* label;
+    int points;
+    int maxWidth;
+    bool smaller;
+  } cases[] = {
+      {"Sync Settings to DVR", 11, 245, false},
+      {"Einstellungen zum DVR senden", 9, 300, false},
+      {"Einstellungen zum DVR senden", 11, 180, true},
+      {"Einstellungen zum DVR senden", 11, 0, false},  // no limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label << " " << c.maxWidth);
+    sync->m_label = c.label;
+    sync->m_pointSize = c.points;
+    sync->m_maxWidth = c.maxWidth;
+    Render(*sync, wxSize(400, 38));
+    const layout_text::FittedText drawn = sync->FittedLabel();
+    EXPECT_EQ(drawn.text, c.label);
+    EXPECT_EQ(drawn.font.GetFractionalPointSize() < LabelFont(c.points).GetFractionalPointSize(),
+              c.smaller);
+    EXPECT_EQ(sync->GetMinSize().x, 44 + drawn.extent.x + 15);
+    if (c.maxWidth > 0) {
+      EXPECT_LE(sync->GetMinSize().x, c.maxWidth);
+    }
+  }
+}
+
+// A button that grows with a longer label shows all of it, picture and
+// label, as one made with that label does: what the old size hid is drawn.
+TEST_F(SyncButtonTest, WiderButtonIsDrawnWhole) {
+  sync->m_label = "Save Option";
+  sync->Refresh();
+  const int shortWidth = 44 + TextWidth(sync->m_label, LabelFont(11)) + 15;
+  ASSERT_TRUE(test_support::PumpUntil([&] { return sync->GetSize().x == shortWidth; }));
+  test_support::Pump(std::chrono::milliseconds(100));
+
+  sync->m_label = "Sync Date Time to DVR";
+  sync->Refresh();
+  const int longWidth = 44 + TextWidth(sync->m_label, LabelFont(11)) + 15;
+  ASSERT_TRUE(test_support::PumpUntil([&] { return sync->GetSize().x == longWidth; }));
+  // The same label on a button that never had another, below the row.
+  auto* fresh = new layout_SyncButton(owner, Solid({260, 38}, kOut), Solid({260, 38}, kOver),
+                                      Solid({260, 38}, kDown), sync->m_label, *wxBLUE,
+                                      wxPoint(44, 10), nullptr, nullptr, 11);
+  fresh->SetSize(0, 100, longWidth, 38);
+  test_support::Pump(std::chrono::milliseconds(100));
+  const std::string widened = test_support::SaveScreenshot(*sync, "sync_button_widened", false);
+  const std::string made = test_support::SaveScreenshot(*fresh, "sync_button_made_wide", false);
+  ASSERT_FALSE(widened.empty());
+  ASSERT_FALSE(made.empty());
+  const wxImage shown(widened, wxBITMAP_TYPE_PNG);
+  const wxImage expected(made, wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(shown.IsOk() && expected.IsOk());
+  EXPECT_EQ(layout_test::Differences(shown, expected), 0);
 }
 
 }  // namespace

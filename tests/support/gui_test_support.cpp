@@ -93,9 +93,11 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
   return true;
 }
 
-std::string SaveScreenshot(wxWindow& window, const std::string& name) {
-  window.Refresh();
-  window.Update();
+std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repaint) {
+  if (repaint) {
+    window.Refresh();
+    window.Update();
+  }
   Pump(std::chrono::milliseconds(150));
   const wxRect rect = window.GetScreenRect();
   if (rect.IsEmpty()) return {};

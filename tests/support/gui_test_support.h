@@ -70,7 +70,9 @@ void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = kWaitLimit);
 
 // Saves what the screen shows of the window to <build>/screenshots/<name>.png;
-// returns the path, or an empty string when it could not be taken.
-std::string SaveScreenshot(wxWindow& window, const std::string& name);
+// returns the path, or an empty string when it could not be taken. Without
+// `repaint` the window is taken as it stands, without being asked to draw
+// itself anew first.
+std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repaint = true);
 
 }  // namespace test_support

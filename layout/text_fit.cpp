@@ -1,0 +1,188 @@
+#include "layout/text_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+#include <wx/window.h>
+
+namespace layout_text {
+
+namespace {
+
+// The design font's line: an 8-point dialog font at 96 pixels per inch.
+constexpr int kDesignLineHeight = 13;
+constexpr double kStep = 0.25;  // points
+// GTK rounds a label's fractional extent up where a device context rounds it
+// down: a control gets the pixel more.
+const wxSize kRounding{1, 1};
+
+std::string FontKey(const wxFont& font) { return font.GetNativeFontInfoDesc().utf8_string(); }
+
+// A size the font can take: quarter points, as Pango renders them exactly.
+double Quantised(double points) { return std::floor(points / kStep) * kStep; }
+
+wxFont WithSize(const wxFont& font, double points) {
+  wxFont sized = font;
+  sized.SetFractionalPointSize(points);
+  return sized;
+}
+
+// Breaks each line of `text` wherever it would pass `width`: after the last
+// blank, hyphen or slash that keeps the part before it inside. A word longer
+// than the width stays whole.
+wxString Broken(const wxString& text, const wxFont& font, int width) {
+  wxString out;
+  const wxArrayString lines = wxSplit(text, '\n', '\0');
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (l > 0) out += '\n';
+    wxString rest = lines[l];
+    while (TextExtent(rest, font).x > width) {
+      size_t cut = wxString::npos;
+      for (size_t i = 1; i < rest.length(); ++i) {
+        const wxUniChar c = rest[i];
+        const bool blank = c == ' ';
+        const bool after = c == '-' || c == '/';
+        if (!blank && !after) continue;
+        const size_t end = after ? i + 1 : i;
+        if (TextExtent(rest.Left(end), font).x > width) break;
+        cut = i;
+      }
+      if (cut == wxString::npos) break;
+      const bool blank = rest[cut] == ' ';
+      out += rest.Left(blank ? cut : cut + 1) + '\n';
+      rest = rest.Mid(cut + 1);
+      rest.Trim(false);
+    }
+    out += rest;
+  }
+  return out;
+}
+
+}  // namespace
+
+wxFont LayoutFont() {
+  static const wxFont font = [] {
+    const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    return FitFont(desktop, [](const wxFont& f) {
+      return TextExtent("Ag", f).y <= kDesignLineHeight;
+    });
+  }();
+  return font;
+}
+
+wxFont LayoutFont(double designPoints, bool bold, bool underlined) {
+  const wxFont base = LayoutFont();
+  wxFont font = WithSize(
+      base, Quantised(base.GetFractionalPointSize() * designPoints / kDesignPoints + kStep / 2));
+  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
+  font.SetUnderlined(underlined);
+  return font;
+}
+
+wxSize TextExtent(const wxString& text, const wxFont& font) {
+  static std::unordered_map<std::string, wxSize> cache;
+  const std::string key = FontKey(font) + '\x1f' + text.utf8_string();
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  // One measuring context for the program's life: making one per text costs
+  // more than the measuring. Never freed, as the toolkit it belongs to
+  // outlives every window.
+  static wxMemoryDC* const dc = [] {
+    auto* context = new wxMemoryDC;
+    context->SelectObject(*new wxBitmap(1, 1));
+    return context;
+  }();
+  dc->SetFont(font);
+  wxCoord width = 0;
+  wxCoord height = 0;
+  // An empty text has no extent, but a line height all the same.
+  dc->GetMultiLineTextExtent(text.empty() ? wxString(" ") : text, &width, &height);
+  const wxSize extent(text.empty() ? 0 : width, height);
+  cache.emplace(key, extent);
+  return extent;
+}
+
+wxFont FitFont(const wxFont& font, const std::function<bool(const wxFont&)>& fits) {
+  const double own = font.GetFractionalPointSize();
+  if (fits(font)) return font;
+  // Steps of a quarter point from half the own size: the largest that fits.
+  const int steps = static_cast<int>(std::floor(own / 2 / kStep));
+  int low = 0;       // fits, or the smallest tried
+  int high = steps;  // does not fit
+  const double smallest = own - steps * kStep;
+  while (high - low > 1) {
+    const int mid = (low + high) / 2;
+    if (fits(WithSize(font, smallest + mid * kStep))) {
+      low = mid;
+    } else {
+      high = mid;
+    }
+  }
+  return WithSize(font, smallest + low * kStep);
+}
+
+FittedText FitText(const wxString& text, const wxFont& font, wxSize room, Wrap wrap) {
+  static std::unordered_map<std::string, FittedText> cache;
+  const std::string key = FontKey(font) + '\x1f' + std::to_string(room.x) + 'x' +
+                          std::to_string(room.y) + (wrap == Wrap::kYes ? "w" : "") + '\x1f' +
+                          text.utf8_string();
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+
+  FittedText best{text, font, TextExtent(text, font)};
+  if (!best.Fits(room)) {
+    wxString candidates[2] = {text, wrap == Wrap::kYes ? Broken(text, font, room.x) : text};
+    bool first = true;
+    for (const wxString& candidate : candidates) {
+      if (!first && candidate == text) break;
+      const wxFont fitted = FitFont(font, [&](const wxFont& f) {
+        const wxSize extent = TextExtent(candidate, f);
+        return extent.x <= room.x && extent.y <= room.y;
+      });
+      FittedText tried{candidate, fitted, TextExtent(candidate, fitted)};
+      // The larger size wins; without line breaks on a tie.
+      if (first || (tried.Fits(room) && (!best.Fits(room) ||
+                                         tried.font.GetFractionalPointSize() >
+                                             best.font.GetFractionalPointSize()))) {
+        best = tried;
+      }
+      first = false;
+    }
+  }
+  cache.emplace(key, best);
+  return best;
+}
+
+wxStaticText* MakeFittedText(wxWindow* parent, const wxString& text, const wxFont& font,
+                             wxSize room, Wrap wrap) {
+  const FittedText fitted = FitText(text, font, room, wrap);
+  auto* label = new wxStaticText(parent, wxID_ANY, fitted.text, wxDefaultPosition, wxDefaultSize,
+                                 0, "staticText");
+  label->SetFont(fitted.font);
+  label->SetSize(fitted.extent.x + kRounding.x, fitted.extent.y);
+  return label;
+}
+
+wxSize ControlChrome(wxWindow& control, const wxString& label) {
+  const wxSize best = control.GetBestSize();
+  const wxSize text = TextExtent(label, control.GetFont());
+  return wxSize(std::max(0, best.x - (label.empty() ? 0 : text.x)), std::max(0, best.y - text.y));
+}
+
+wxSize FitControl(wxWindow& control, const wxString& label, const wxFont& font, wxSize room) {
+  const wxSize chrome = ControlChrome(control, label);
+  const int bestHeight = control.GetBestSize().y;
+  const FittedText fitted = FitText(label, font, room - chrome - kRounding);
+  control.SetFont(fitted.font);
+  // A smaller font does not make the control's own parts (a radio's circle)
+  // smaller: it keeps the height it had, as far as the room allows.
+  const wxSize needed = fitted.extent + chrome + kRounding;
+  return wxSize(needed.x, std::max(needed.y, std::min(bestHeight, room.y)));
+}
+
+}  // namespace layout_text
