@@ -65,6 +65,7 @@ TEST_F(ScrollTest, ContentEndRoundsToWholeSteps) {
 
 TEST_F(ScrollTest, ConstructorRoundsItsContentEnd) {
   auto* panel = new layout_ScolledPanel(48, owner, 510, 384, 0, 721);
+  panel->SetSize(10, 10, 510, 384);  // as a page shows it, not at the default size
   EXPECT_EQ(panel->m_count, 8);
   EXPECT_EQ(panel->m_contentEnd, 768);
   EXPECT_EQ(panel->m_yPos, 0);

@@ -61,6 +61,23 @@ class ScopedLogCapture {
   ScopedLogCapture* m_previous;
 };
 
+// While alive, GLib criticals and warnings (GTK's and GDK's among them) are
+// collected here instead of failing the running test, which they do otherwise.
+class ScopedGLibMessageCapture {
+ public:
+  ScopedGLibMessageCapture();
+  ~ScopedGLibMessageCapture();
+  ScopedGLibMessageCapture(const ScopedGLibMessageCapture&) = delete;
+  ScopedGLibMessageCapture& operator=(const ScopedGLibMessageCapture&) = delete;
+  // "Domain-CRITICAL: message" or "Domain-WARNING: message", in order.
+  std::vector<std::string> messages() const;
+
+ private:
+  friend struct GLibMessageAccess;
+  std::vector<std::string> m_messages;
+  ScopedGLibMessageCapture* m_previous = nullptr;
+};
+
 // Handles pending events and idle time for about `duration`.
 void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 // Pumps until pred() holds or the time-out passes; returns pred().
