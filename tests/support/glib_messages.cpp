@@ -35,11 +35,13 @@ std::string FieldText(const GLogField* fields, gsize count, const char* key) {
   return {};
 }
 
-// The private compositor has no input devices: GDK then finds no seat and
-// says so from inside GTK's own start-up. A desktop always has one.
+// The private compositor has no input devices: GDK then finds no seat (nor
+// its keyboard and pointer) and says so, from GTK's own start-up on. A
+// desktop always has one.
 bool IsSeatlessCompositorNoise(const std::string& domain, const std::string& message) {
   return OnSeatlessCompositor() && domain == "Gdk" &&
-         message.find("GDK_IS_SEAT (seat)") != std::string::npos;
+         (message.find("GDK_IS_SEAT (seat)") != std::string::npos ||
+          message.find("GDK_IS_DEVICE (device)") != std::string::npos);
 }
 
 GLogWriterOutput CheckingWriter(GLogLevelFlags level, const GLogField* fields, gsize count,

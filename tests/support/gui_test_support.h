@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxDialog;
@@ -89,3 +91,12 @@ bool PumpUntil(const std::function<bool()>& pred,
 std::string SaveScreenshot(wxWindow& window, const std::string& name);
 
 }  // namespace test_support
+
+// Readable sizes, points and rectangles in test failures.
+inline void PrintTo(const wxSize& size, std::ostream* out) { *out << size.x << " x " << size.y; }
+inline void PrintTo(const wxPoint& point, std::ostream* out) {
+  *out << "(" << point.x << ", " << point.y << ")";
+}
+inline void PrintTo(const wxRect& rect, std::ostream* out) {
+  *out << "(" << rect.x << ", " << rect.y << ") " << rect.width << " x " << rect.height;
+}
