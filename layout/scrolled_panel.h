@@ -35,6 +35,11 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // when the recorder goes).
   void ScrollToTop();
 
+  // Moves the children by the scrolled distance. wx 3.2.2 on GTK also places
+  // the hidden ones (a group's hidden "none" button, a last separator), and
+  // GTK answers each with a critical: they are shown for the move only.
+  void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
  protected:
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.

@@ -3,6 +3,7 @@
 // whose content fits (count 0 or below).
 
 #include <gtest/gtest.h>
+#include <wx/radiobut.h>
 
 #include "layout/scrolled_panel.h"
 #include "tests/layout/layout_fixture.h"
@@ -243,6 +244,32 @@ TEST_F(ScrollTest, ContentMovesByTheUnit) {
   test_support::Pump(std::chrono::milliseconds(10));
   EXPECT_EQ(panel->CalcScrolledPosition(wxPoint(0, 300)).y, 300 - 128);
   EXPECT_EQ(child->GetPosition().y, 300 - 128);
+}
+
+// Pages keep hidden controls among their rows (a group's "none" button, the
+// last separator): scrolling moves the shown ones and leaves those alone,
+// without a word from GTK.
+TEST_F(ScrollTest, HiddenChildrenStayHiddenAndQuietWhileTheContentMoves) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  auto* shown = new wxRadioButton(panel, wxID_ANY, "High", wxPoint(150, 300), wxDefaultSize,
+                                  wxRB_GROUP);
+  auto* none = new wxRadioButton(panel, wxID_ANY, wxEmptyString, wxPoint(-30, -30));
+  auto* line = new wxPanel(panel, wxID_ANY, wxPoint(20, 340), wxSize(465, 1));
+  none->Hide();
+  line->Hide();
+  test_support::Pump(std::chrono::milliseconds(10));
+  for (const int target : {3, 7, 0}) {
+    Bar(*panel, target);
+    test_support::Pump(std::chrono::milliseconds(10));
+    ExpectAt(*panel, target);
+    EXPECT_EQ(shown->GetPosition().y, 300 - 48 * target);
+    EXPECT_FALSE(none->IsShown());
+    EXPECT_FALSE(line->IsShown());
+  }
+  Wheel(*panel, -120);
+  test_support::Pump(std::chrono::milliseconds(10));
+  EXPECT_EQ(shown->GetPosition().y, 300 - 48);
+  EXPECT_FALSE(none->IsShown());
 }
 
 }  // namespace
