@@ -44,6 +44,11 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.
   void DoScroll(int x, int y) override;
+  // The view moves only by the panel's handlers and its page, never because
+  // a child takes the focus: a settings page gives it to a sink above its
+  // content whenever the window gets it back (from the schedule editor, say),
+  // and wx would scroll the page to its top, losing the user's place.
+  bool ShouldScrollToChildOnFocus(wxWindow* /*child*/) override { return false; }
 
  public:
 

@@ -272,4 +272,24 @@ TEST_F(ScrollTest, HiddenChildrenStayHiddenAndQuietWhileTheContentMoves) {
   EXPECT_FALSE(none->IsShown());
 }
 
+// A child that takes the focus, out of sight or below the view, leaves the
+// view where the user put it: a settings page gives the focus to a sink above
+// its content whenever the window gets the focus back (after the schedule
+// editor, say), and the page would jump to its top.
+TEST_F(ScrollTest, AChildTakingTheFocusDoesNotMoveTheView) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  auto* sink = new wxWindow(panel, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1));
+  auto* below = new wxRadioButton(panel, wxID_ANY, "Low", wxPoint(150, 700));
+  auto* above = new wxRadioButton(panel, wxID_ANY, "High", wxPoint(150, 20));
+  Bar(*panel, 3);
+  owner->Raise();
+  for (wxWindow* child : std::initializer_list<wxWindow*>{sink, below, above, sink}) {
+    SCOPED_TRACE(child->GetPosition().y);
+    child->SetFocus();
+    test_support::PumpUntil([&] { return wxWindow::FindFocus() == child; },
+                            std::chrono::milliseconds(2000));
+    ExpectAt(*panel, 3);
+  }
+}
+
 }  // namespace
