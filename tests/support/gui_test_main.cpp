@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();
+  // GTK finds its icon theme and the MIME database (which its image loading
+  // needs) in the desktop's data folders once, at the first icon, as in a
+  // program whose environment never changes. Tests that later point
+  // XDG_DATA_DIRS at a scratch folder (Setup's opener) must not take them away.
+  wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_MENU);
   wxTheApp->CallOnInit();
 
   int result = RUN_ALL_TESTS();
