@@ -42,12 +42,13 @@ run() {
   (cd "$folder" && exec "$exe") > /dev/null 2> "$tmp/err" &
   app=$!
   shown=no
-  i=0
-  while [ $i -lt 150 ]; do
+  # Generous: a sanitizer build on a busy machine takes half a minute to show
+  # its window; the wait ends as soon as the window is there.
+  deadline=$(($(date +%s) + 120))
+  while [ "$(date +%s)" -lt $deadline ]; do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Kemrith\": (\"$class\" "; then shown=yes; break; fi
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
-    i=$((i + 1))
   done
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
