@@ -57,7 +57,10 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
     _exit(127);
   }
   bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
+  // Generous: a sanitizer build on a busy machine takes half a minute to show
+  // its window; the wait ends as soon as the window is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!up && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (const std::string& name : TopLevelNames()) up = up || name == "Kemrith";
   }
