@@ -119,7 +119,8 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
               "frame"),
       m_locale(locale),
       m_settingsMode(settingsMode == SETTINGS_MODE_CUSTOM ? SETTINGS_MODE_CUSTOM
-                                                          : SETTINGS_MODE_EXPRESS) {
+                                                          : SETTINGS_MODE_EXPRESS),
+      m_clientSize(size) {
   m_storage = options.storage != nullptr ? options.storage : &platform::SystemStorage();
   SetIcons(LoadIconBundle("IDR_MAINFRAME"));
   SetSizeHints(wxDefaultSize, wxDefaultSize);

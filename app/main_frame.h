@@ -135,6 +135,9 @@ class wxMainFrame : public wxFrame {
   std::unique_ptr<UserNotice> m_notice;
   platform::Storage* m_storage = nullptr;
   std::unique_ptr<DeviceWatcher> m_watcher;
+  // The size the window is made with: its client area where the desktop
+  // draws no decorations, and on Wayland, where GTK draws them, too.
+  wxSize m_clientSize;
 
   // GTK hands queued events to a modal box's loop too: a notification that
   // arrives while an earlier one waits for MSGBOX_NO_SD_CARD is kept here and

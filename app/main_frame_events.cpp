@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include "app/main_frame.h"
 #include "app/page_classes.h"
@@ -84,7 +85,13 @@ bool wxMainFrame::Show(bool show) {
   m_pageSizer->Layout();
   m_syncSizer->Layout();
   m_focusPending = show;
-  return wxFrame::Show(show);
+  const bool changed = wxFrame::Show(show);
+  // On Wayland GTK draws the title bar and shadows itself, and wx 3.2.2 takes
+  // the size the window was made with for all of that before it knows how
+  // large they are: the client area would lose about 100 x 180 pixels. Once
+  // shown they are known, and the client area gets the size it has on X11.
+  if (show && wxGetDisplayInfo().type == wxDisplayWayland) SetClientSize(m_clientSize);
+  return changed;
 }
 
 void wxMainFrame::ShowPage(PageId id) {

@@ -46,6 +46,17 @@ void layout_ScolledPanel::ScrollToTop() {
   ShowPosition();
 }
 
+void layout_ScolledPanel::ScrollWindow(int dx, int dy, const wxRect* rect) {
+  std::vector<wxWindow*> hidden;
+  for (wxWindow* child : GetChildren()) {
+    if (!child->IsShown()) hidden.push_back(child);
+  }
+  // All within this call: GTK draws nothing before they are hidden again.
+  for (wxWindow* child : hidden) child->Show();
+  wxScrolled<wxPanel>::ScrollWindow(dx, dy, rect);
+  for (wxWindow* child : hidden) child->Hide();
+}
+
 void layout_ScolledPanel::DoScroll(int x, int y) {
   wxScrolled<wxPanel>::DoScroll(x, y);
   if (y >= 0) m_yPos = std::clamp(y, 0, MaxPosition());

@@ -35,10 +35,20 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // when the recorder goes).
   void ScrollToTop();
 
+  // Moves the children by the scrolled distance. wx 3.2.2 on GTK also places
+  // the hidden ones (a group's hidden "none" button, a last separator), and
+  // GTK answers each with a critical: they are shown for the move only.
+  void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
  protected:
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.
   void DoScroll(int x, int y) override;
+  // The view moves only by the panel's handlers and its page, never because
+  // a child takes the focus: a settings page gives it to a sink above its
+  // content whenever the window gets it back (from the schedule editor, say),
+  // and wx would scroll the page to its top, losing the user's place.
+  bool ShouldScrollToChildOnFocus(wxWindow* /*child*/) override { return false; }
 
  public:
 

@@ -1,6 +1,7 @@
 #include "setup/setup_app.h"
 
 #include <wx/strconv.h>
+#include <wx/utils.h>
 
 #include "setup/setup_frame.h"
 
@@ -26,13 +27,19 @@ bool MultiLangSetup::OnInit() {
 }
 
 wxMainFrame* MultiLangSetup::OpenMainWindow(const std::vector<std::string>& arguments) {
-  auto* frame = new wxMainFrame("Kemrith Setup", wxSize(270, 120));
+  const wxSize size(270, 120);
+  auto* frame = new wxMainFrame("Kemrith Setup", size);
   if (arguments.size() == 1) {
     wxString name(arguments[0].c_str(), *wxConvFileName);
     if (name.empty() && !arguments[0].empty()) name = wxString::FromUTF8(arguments[0]);
     frame->SetPackageName(name);
   }
   frame->Show();
+  // On Wayland GTK draws the title bar and shadows itself, and wx 3.2.2 takes
+  // the window's size for all of that before it knows how large they are,
+  // which would leave no client area. Once shown they are known, and the
+  // client area gets the size it has on X11.
+  if (wxGetDisplayInfo().type == wxDisplayWayland) frame->SetClientSize(size);
   frame->Centre(wxBOTH);
   return frame;
 }

@@ -4,7 +4,8 @@
 # German stored as the language: its window must appear under the entry's
 # window class and it must find its German catalog. Started from another
 # folder it must say that the catalog is missing, which shows the check sees
-# the fault. Usage: start_from_entry.sh DESKTOP_ENTRY
+# the fault. GTK and GLib must print no critical or warning meanwhile.
+# Usage: start_from_entry.sh DESKTOP_ENTRY
 # Each wait ends at the event it needs; KEMRITH_WAIT_LIMIT (seconds, set by
 # the build: longer under the sanitizers) only ends a run that hangs.
 set -u
@@ -71,10 +72,12 @@ run() {
   wait "$app" 2>/dev/null
   app=
   if grep -q "catalog" "$tmp/err"; then got=missing; else got=found; fi
-  if [ $shown = yes ] && [ $got = "$want" ]; then
-    echo "ok: $name: window of class $class, catalog $got"
+  # GTK and GLib must have nothing to complain about on the way.
+  if grep -qE -- "-(CRITICAL|WARNING) \*\*" "$tmp/err"; then quiet=no; else quiet=yes; fi
+  if [ $shown = yes ] && [ $got = "$want" ] && [ $quiet = yes ]; then
+    echo "ok: $name: window of class $class, catalog $got, no GTK criticals or warnings"
   else
-    echo "FAILED: $name: window shown: $shown, catalog $got (wanted $want)"
+    echo "FAILED: $name: window shown: $shown, catalog $got (wanted $want), quiet: $quiet"
     sed 's/^/  | /' "$tmp/err"
     failures=$((failures + 1))
   fi

@@ -1,6 +1,6 @@
 // The program itself, started as a user starts it: its command line is
 // ignored, and the two start-up log messages go to standard error, never into
-// a log dialog in front of the window.
+// a log dialog in front of the window; GTK's criticals and warnings never.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -93,6 +93,9 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
   EXPECT_NE(output.find("Error: Couldn't find/load the catalog for locale 'de_DE'."),
             std::string::npos)
       << output;
+  // Nor does GTK or GLib have anything to complain about on the way.
+  for (const char* kind : {"-CRITICAL **", "-WARNING **"})
+    EXPECT_EQ(output.find(kind), std::string::npos) << output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/combobox.h>
 #include <wx/dateevt.h>
 #include <wx/hyperlink.h>
@@ -11,6 +12,7 @@
 #include <wx/timectrl.h>
 
 #include "app/startup.h"
+#include "layout/button_state.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
@@ -26,6 +28,7 @@
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/pickers.h"
 #include "recorder/clock_helpers.h"
+#include "schedule/scheduler_events.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 
@@ -309,6 +312,37 @@ TEST_F(SyncTest, UnpluggingEndsAnOpenScheduleEditorAsCancelled) {
   for (int id = 0; id < PAGE_COUNT; ++id)
     EXPECT_EQ(m_frame->Page(id)->m_state, PAGE_STATE_DISCONNECTED) << id;
   test_support::Pump(std::chrono::milliseconds(20));
+}
+
+TEST_F(SyncTest, TheSettingsPageKeepsItsPlaceAcrossTheScheduleEditor) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  auto* settings = dynamic_cast<app_pageSettings*>(m_frame->Page(PAGE_ID_SETTINGS_TM5073));
+  ASSERT_NE(settings, nullptr);
+  layout_ScolledPanel* content = settings->m_content;
+  ASSERT_TRUE(test_support::PumpUntil(
+      [&] { return wxWindow::FindFocus() == settings->m_focusSink.get(); }));
+  content->Scroll(0, content->MaxPosition());  // down at the "Edit..." link
+  const int place = content->GetViewStart().y;
+  ASSERT_GT(place, 0);
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE(run);
+    ScopedModalAnswer answer([](wxDialog& dialog, const test_support::ShownDialog&) {
+      // The editor runs for real; its OK comes through its own loop.
+      wxTheApp->CallAfter([&dialog] {
+        wxCommandEvent ok(kSchedulerOkEventType, ID_IMG_BUTTON);
+        dialog.GetEventHandler()->ProcessEvent(ok);
+      });
+      return wxID_NONE;
+    });
+    ClickEditLink(*m_frame);
+    ASSERT_EQ(answer.shown().size(), 1u);
+    EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
+    // The window has the focus back where it was: on the page's sink.
+    EXPECT_TRUE(test_support::PumpUntil(
+        [&] { return wxWindow::FindFocus() == settings->m_focusSink.get(); }));
+    EXPECT_EQ(content->GetViewStart().y, place);
+    EXPECT_EQ(content->m_yPos, place);
+  }
 }
 
 TEST_F(SyncTest, ThePageSwitchMovesTheFocusOffThePagesControls) {

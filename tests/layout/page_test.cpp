@@ -157,6 +157,7 @@ TEST_F(StatusPageTest, SetStateLeavesContentUntilNextShow) {
 
 TEST_F(StatusPageTest, HiddenPageStillSetsTheSharedStatus) {
   auto* otherContent = new layout_ScolledPanel(128, owner, 510, 384, 0, 384);
+  otherContent->Hide();  // as a page builder leaves it: not shown at its default size
   const wxString texts[2] = {"Date Time Updated", "Custom Time Not Sync"};
   layout_Page other(status, texts, sync, "Sync Date Time to DVR", tab, otherContent);
   page->Show();

@@ -3,6 +3,7 @@
 // whose content fits (count 0 or below).
 
 #include <gtest/gtest.h>
+#include <wx/radiobut.h>
 
 #include "layout/scrolled_panel.h"
 #include "tests/layout/layout_fixture.h"
@@ -65,6 +66,7 @@ TEST_F(ScrollTest, ContentEndRoundsToWholeSteps) {
 
 TEST_F(ScrollTest, ConstructorRoundsItsContentEnd) {
   auto* panel = new layout_ScolledPanel(48, owner, 510, 384, 0, 721);
+  panel->SetSize(10, 10, 510, 384);  // as a page shows it, not at the default size
   EXPECT_EQ(panel->m_count, 8);
   EXPECT_EQ(panel->m_contentEnd, 768);
   EXPECT_EQ(panel->m_yPos, 0);
@@ -242,6 +244,52 @@ TEST_F(ScrollTest, ContentMovesByTheUnit) {
   test_support::Pump(std::chrono::milliseconds(10));
   EXPECT_EQ(panel->CalcScrolledPosition(wxPoint(0, 300)).y, 300 - 128);
   EXPECT_EQ(child->GetPosition().y, 300 - 128);
+}
+
+// Pages keep hidden controls among their rows (a group's "none" button, the
+// last separator): scrolling moves the shown ones and leaves those alone,
+// without a word from GTK.
+TEST_F(ScrollTest, HiddenChildrenStayHiddenAndQuietWhileTheContentMoves) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  auto* shown = new wxRadioButton(panel, wxID_ANY, "High", wxPoint(150, 300), wxDefaultSize,
+                                  wxRB_GROUP);
+  auto* none = new wxRadioButton(panel, wxID_ANY, wxEmptyString, wxPoint(-30, -30));
+  auto* line = new wxPanel(panel, wxID_ANY, wxPoint(20, 340), wxSize(465, 1));
+  none->Hide();
+  line->Hide();
+  test_support::Pump(std::chrono::milliseconds(10));
+  for (const int target : {3, 7, 0}) {
+    Bar(*panel, target);
+    test_support::Pump(std::chrono::milliseconds(10));
+    ExpectAt(*panel, target);
+    EXPECT_EQ(shown->GetPosition().y, 300 - 48 * target);
+    EXPECT_FALSE(none->IsShown());
+    EXPECT_FALSE(line->IsShown());
+  }
+  Wheel(*panel, -120);
+  test_support::Pump(std::chrono::milliseconds(10));
+  EXPECT_EQ(shown->GetPosition().y, 300 - 48);
+  EXPECT_FALSE(none->IsShown());
+}
+
+// A child that takes the focus, out of sight or below the view, leaves the
+// view where the user put it: a settings page gives the focus to a sink above
+// its content whenever the window gets the focus back (after the schedule
+// editor, say), and the page would jump to its top.
+TEST_F(ScrollTest, AChildTakingTheFocusDoesNotMoveTheView) {
+  layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
+  auto* sink = new wxWindow(panel, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1));
+  auto* below = new wxRadioButton(panel, wxID_ANY, "Low", wxPoint(150, 700));
+  auto* above = new wxRadioButton(panel, wxID_ANY, "High", wxPoint(150, 20));
+  Bar(*panel, 3);
+  owner->Raise();
+  for (wxWindow* child : std::initializer_list<wxWindow*>{sink, below, above, sink}) {
+    SCOPED_TRACE(child->GetPosition().y);
+    child->SetFocus();
+    test_support::PumpUntil([&] { return wxWindow::FindFocus() == child; },
+                            std::chrono::milliseconds(2000));
+    ExpectAt(*panel, 3);
+  }
 }
 
 }  // namespace

@@ -1,24 +1,23 @@
 // main() of the GUI test binaries. Test discovery (--gtest_list_tests) runs
 // without a display, so wx starts only after it.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/init.h>
+
+#include "tests/support/private_display.h"
 
 namespace test_support {
 void InstallModalHook();
 void InstallTestLog();
+void InstallGLibMessageCheck();
+int GLibMessagesOutsideTests();
 }  // namespace test_support
 
 namespace {
@@ -36,63 +35,29 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
       << msg.utf8_string();
 }
 
-// Each test process gets an X server of its own: windows of tests that run in
-// parallel never overlap, so screenshots and pointer input are its own. Set
-// KEMRITH_TEST_SHARED_DISPLAY=1 to use $DISPLAY instead (to watch a test).
-class PrivateDisplay {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    const pid_t parent = getpid();
-    m_pid = fork();
-    if (m_pid < 0) return false;
-    if (m_pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
-      if (getppid() != parent) _exit(1);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const int displayFd = dup(fds[1]);  // without O_CLOEXEC
-      const std::string fd = std::to_string(displayFd);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return false;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-  }
-  void Stop() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-  }
-  ~PrivateDisplay() { Stop(); }
-
- private:
-  pid_t m_pid = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-  PrivateDisplay display;
+  // Each test process gets a display server of its own: windows of tests that
+  // run in parallel never overlap, so screenshots and pointer input are its
+  // own. KEMRITH_TEST_SHARED_DISPLAY=1 uses $DISPLAY instead (to watch a test).
+  using test_support::PrivateDisplay;
+  PrivateDisplay display(PrivateDisplay::Requested());
   const char* shared = std::getenv("KEMRITH_TEST_SHARED_DISPLAY");
-  if ((shared == nullptr || std::string(shared) != "1") && !display.Start())
+  if (display.kind() == PrivateDisplay::Kind::kWayland) {
+    if (!display.Start()) {
+      std::fprintf(stderr, "Could not start a private Wayland compositor (weston)\n");
+      return 1;
+    }
+  } else if ((shared == nullptr || std::string(shared) != "1") && !display.Start()) {
     std::fprintf(stderr, "No private Xvfb; using DISPLAY=%s\n", std::getenv("DISPLAY"));
+  }
+
+  // Before GTK starts: its own start-up may already complain.
+  test_support::InstallGLibMessageCheck();
 
   wxApp::SetInstance(new TestApp);
   int wxArgc = 1;  // GTK must not see gtest's flags
@@ -105,12 +70,22 @@ int main(int argc, char** argv) {
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();
+  // GTK finds its icon theme and the MIME database (which its image loading
+  // needs) in the desktop's data folders once, at the first icon, as in a
+  // program whose environment never changes. Tests that later point
+  // XDG_DATA_DIRS at a scratch folder (Setup's opener) must not take them away.
+  wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_MENU);
   wxTheApp->CallOnInit();
 
-  const int result = RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
 
   wxTheApp->OnExit();
   wxEntryCleanup();
   display.Stop();
+  if (const int outside = test_support::GLibMessagesOutsideTests(); outside > 0) {
+    std::fprintf(stderr, "%d GLib critical(s) or warning(s) outside the tests (see above)\n",
+                 outside);
+    result = 1;
+  }
   return result;
 }

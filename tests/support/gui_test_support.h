@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "tests/support/wait_limit.h"
@@ -63,6 +65,23 @@ class ScopedLogCapture {
   ScopedLogCapture* m_previous;
 };
 
+// While alive, GLib criticals and warnings (GTK's and GDK's among them) are
+// collected here instead of failing the running test, which they do otherwise.
+class ScopedGLibMessageCapture {
+ public:
+  ScopedGLibMessageCapture();
+  ~ScopedGLibMessageCapture();
+  ScopedGLibMessageCapture(const ScopedGLibMessageCapture&) = delete;
+  ScopedGLibMessageCapture& operator=(const ScopedGLibMessageCapture&) = delete;
+  // "Domain-CRITICAL: message" or "Domain-WARNING: message", in order.
+  std::vector<std::string> messages() const;
+
+ private:
+  friend struct GLibMessageAccess;
+  std::vector<std::string> m_messages;
+  ScopedGLibMessageCapture* m_previous = nullptr;
+};
+
 // Handles pending events and idle time for about `duration`.
 void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 // Pumps until pred() holds or the time-out passes; returns pred(). The
@@ -76,3 +95,12 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repaint = true);
 
 }  // namespace test_support
+
+// Readable sizes, points and rectangles in test failures.
+inline void PrintTo(const wxSize& size, std::ostream* out) { *out << size.x << " x " << size.y; }
+inline void PrintTo(const wxPoint& point, std::ostream* out) {
+  *out << "(" << point.x << ", " << point.y << ")";
+}
+inline void PrintTo(const wxRect& rect, std::ostream* out) {
+  *out << "(" << rect.x << ", " << rect.y << ") " << rect.width << " x " << rect.height;
+}
