@@ -33,6 +33,12 @@ class Volume {
   virtual bool QueryGeometry() = 0;
 };
 
+// What a volume is opened for. INQUIRY, MODE SENSE and the size query only
+// read (the kernel lets a user with read access send them); MODE SELECT
+// writes. udev re-reads the partition table of a disk whose write-opened
+// handle is closed, so only a write opens for writing.
+enum class VolumeAccess { kRead, kWrite };
+
 enum class RenameStatus { kRenamed, kTargetExists, kFailed };
 
 // A folder on a recorder drive, opened without following links. Names are
@@ -53,7 +59,7 @@ class Storage {
   virtual void Refresh() {}
   // Letters 'D'..'Z'. An unknown letter is not removable and does not open.
   virtual bool IsRemovable(char letter) = 0;
-  virtual std::unique_ptr<Volume> OpenVolume(char letter) = 0;  // null on failure
+  virtual std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) = 0;  // null on failure
   // A file or folder of that name in the drive's root.
   virtual bool RootEntryExists(char letter, const std::string& name) = 0;
   // A folder directly under the drive's root; null with no root, no such
