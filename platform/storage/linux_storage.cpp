@@ -11,6 +11,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -239,9 +240,24 @@ std::unique_ptr<Directory> LinuxStorage::OpenRootFolder(char letter, const std::
   return OpenFolderUnder(RootPath(letter), name);
 }
 
+namespace {
+
+std::optional<LinuxStorageOptions>& SystemStorageOptions() {
+  static auto* options = new std::optional<LinuxStorageOptions>;
+  return *options;
+}
+
+}  // namespace
+
+void SetSystemStorageOptionsForTesting(LinuxStorageOptions options) {
+  SystemStorageOptions() = std::move(options);
+}
+
 Storage& SystemStorage() {
-  static LinuxStorage storage;
-  return storage;
+  // Made once and never destroyed (see the declaration).
+  static LinuxStorage* const storage =
+      new LinuxStorage(SystemStorageOptions().value_or(LinuxStorageOptions{}));
+  return *storage;
 }
 
 }  // namespace platform

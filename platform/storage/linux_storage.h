@@ -107,4 +107,8 @@ class LinuxStorage : public Storage {
   char m_nextLetter = 'D';
 };
 
+// Replaces the options of SystemStorage(); only before its first use. For
+// tests that run the program's own drives on a fixture tree.
+void SetSystemStorageOptionsForTesting(LinuxStorageOptions options);
+
 }  // namespace platform

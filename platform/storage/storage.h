@@ -67,7 +67,8 @@ class Storage {
   virtual std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) = 0;
 };
 
-// The machine's own drives.
+// The machine's own drives. Never destroyed: a worker left behind at exit,
+// stuck in a command, may still be using it while static destruction runs.
 Storage& SystemStorage();
 
 }  // namespace platform
