@@ -59,7 +59,8 @@ class Storage {
   virtual void Refresh() {}
   // Letters 'D'..'Z'. An unknown letter is not removable and does not open.
   virtual bool IsRemovable(char letter) = 0;
-  virtual std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) = 0;  // null on failure
+  // Null on failure.
+  virtual std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) = 0;
   // A file or folder of that name in the drive's root.
   virtual bool RootEntryExists(char letter, const std::string& name) = 0;
   // A folder directly under the drive's root; null with no root, no such

@@ -229,7 +229,8 @@ TEST_F(FixtureStorage, OnlyAWriteOpensTheDiskForWriting) {
   LinuxStorage storage(m_options);
   EXPECT_NE(storage.OpenVolume('D', VolumeAccess::kRead), nullptr);
   EXPECT_NE(storage.OpenVolume('D', VolumeAccess::kWrite), nullptr);
-  EXPECT_THAT(flags, ElementsAre(O_RDONLY | O_NONBLOCK | O_CLOEXEC, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_THAT(flags,
+              ElementsAre(O_RDONLY | O_NONBLOCK | O_CLOEXEC, O_RDWR | O_NONBLOCK | O_CLOEXEC));
 }
 
 // A refused access is waited for only where the access list may still be on
