@@ -42,7 +42,9 @@ run() {
   app=$!
   shown=no
   i=0
-  while [ $i -lt 150 ]; do
+  # Up to two minutes: a guard against a hang, not a speed test (the pages
+  # take half a minute to build under AddressSanitizer on a busy machine).
+  while [ $i -lt 1200 ]; do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Kemrith\": (\"$class\" "; then shown=yes; break; fi
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1

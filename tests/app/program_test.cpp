@@ -56,8 +56,11 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
     execl(KEMRITH_PROGRAM, KEMRITH_PROGRAM, "--display=:99", "--help", static_cast<char*>(nullptr));
     _exit(127);
   }
+  // Building all pages takes half a minute under AddressSanitizer on a busy
+  // machine: the limit only guards against a hang.
   bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!up && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (const std::string& name : TopLevelNames()) up = up || name == "Kemrith";
   }
