@@ -146,13 +146,16 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_dvr->Attach(m_dvr);
   m_bridge->Start();
   m_dvr->Start();
-  m_dvr->ScanDrives();
 
+  // Watching starts before the first scan, so that a recorder plugged in
+  // while the scan runs is reported afterwards rather than missed.
   platform::Storage& storage = *m_storage;
   m_watcher = std::make_unique<DeviceWatcher>(
       [this](int kind) { OnDeviceChange(kind); },
-      [&storage](const std::string& disk) { return DiskIsMounted(storage, disk); });
+      [&storage](const std::string& disk) { return DiskIsMounted(storage, disk); },
+      options.watcher != nullptr ? *options.watcher : DeviceWatcherOptions{});
   if (options.watchDevices) m_watcher->Start();
+  m_dvr->ScanDrives();
 }
 
 void wxMainFrame::BuildLayout() {

@@ -30,6 +30,7 @@ class layout_Tab;
 class app_module_bridge;
 class dvr_interface;
 class DeviceWatcher;
+struct DeviceWatcherOptions;
 class MessageBoxSet;
 class MessagePayload;
 class SchedulerDialog;
@@ -43,6 +44,7 @@ class Storage;
 struct MainFrameOptions {
   platform::Storage* storage = nullptr;  // null: the machine's drives
   bool watchDevices = true;              // false: only DeviceWatcher::Inject
+  const DeviceWatcherOptions* watcher = nullptr;  // null: the machine's defaults
 };
 
 // What the main window takes from the DvrInfo when the bridge reports, so that

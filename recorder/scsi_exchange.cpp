@@ -57,9 +57,9 @@ int SenseKey(const uint8_t* sense, size_t length) {
 
 namespace {
 
-bool Succeeded(const platform::PassThroughResult& result, size_t minimumDataIn) {
+bool Succeeded(const platform::PassThroughResult& result, size_t minimumTransferred) {
   return result.called && result.transportOk && result.scsiStatus == kScsiStatusGood &&
-         result.transferred >= minimumDataIn;
+         result.transferred >= minimumTransferred;
 }
 
 bool IsUnitAttention(const platform::PassThroughResult& result,
@@ -70,14 +70,15 @@ bool IsUnitAttention(const platform::PassThroughResult& result,
 
 }  // namespace
 
-bool SendCommand(platform::Volume& volume, platform::RequestBlock& block, size_t minimumDataIn) {
+bool SendCommand(platform::Volume& volume, platform::RequestBlock& block,
+                 size_t minimumTransferred) {
   const platform::RequestBlock request = block;
   platform::PassThroughResult result = volume.PassThrough(block);
   if (IsUnitAttention(result, block)) {
     block = request;
     result = volume.PassThrough(block);
   }
-  return Succeeded(result, minimumDataIn);
+  return Succeeded(result, minimumTransferred);
 }
 
 bool InquiryNamesRecorder(const uint8_t* data, size_t length) {
@@ -115,13 +116,16 @@ bool ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& block, con
   if (n > kMaxPagePayload) return false;
   BuildRequestBlock(block, ModeSelectCdb(), false);
   BuildModeSelectParameters(block, page, payload, n);
-  return SendCommand(volume, block, 0);
+  // A parameter list that did not go out whole (an SG_IO residue) did not
+  // reach the recorder as sent.
+  return SendCommand(volume, block, kDataLength);
 }
 
 bool IsRecorderDrive(platform::Storage& storage, uint8_t letter) {
   const char drive = static_cast<char>(letter);
   if (!storage.IsRemovable(drive)) return false;
-  std::unique_ptr<platform::Volume> volume = storage.OpenVolume(drive);
+  std::unique_ptr<platform::Volume> volume =
+      storage.OpenVolume(drive, platform::VolumeAccess::kRead);
   if (!volume) return false;
   platform::RequestBlock block{};
   std::array<uint8_t, kDataLength> data{};
@@ -131,7 +135,8 @@ bool IsRecorderDrive(platform::Storage& storage, uint8_t letter) {
 }
 
 bool IsMediaPresent(platform::Storage& storage, uint8_t letter) {
-  std::unique_ptr<platform::Volume> volume = storage.OpenVolume(static_cast<char>(letter));
+  std::unique_ptr<platform::Volume> volume =
+      storage.OpenVolume(static_cast<char>(letter), platform::VolumeAccess::kRead);
   return volume && volume->QueryGeometry();
 }
 
@@ -139,7 +144,8 @@ namespace {
 
 bool ReadPage(platform::Storage& storage, uint8_t letter, uint8_t* out, size_t n, uint8_t page,
               uint8_t subpage) {
-  std::unique_ptr<platform::Volume> volume = storage.OpenVolume(static_cast<char>(letter));
+  std::unique_ptr<platform::Volume> volume =
+      storage.OpenVolume(static_cast<char>(letter), platform::VolumeAccess::kRead);
   if (!volume) return false;
   platform::RequestBlock block{};
   return ScsiModeSense(*volume, block, out, n, page, subpage);
@@ -147,7 +153,8 @@ bool ReadPage(platform::Storage& storage, uint8_t letter, uint8_t* out, size_t n
 
 bool WritePage(platform::Storage& storage, uint8_t letter, const uint8_t* payload, size_t n,
                uint8_t page) {
-  std::unique_ptr<platform::Volume> volume = storage.OpenVolume(static_cast<char>(letter));
+  std::unique_ptr<platform::Volume> volume =
+      storage.OpenVolume(static_cast<char>(letter), platform::VolumeAccess::kWrite);
   if (!volume) return false;
   platform::RequestBlock block{};
   return ScsiModeSelect(*volume, block, payload, n, page);

@@ -51,9 +51,11 @@ int SenseKey(const uint8_t* sense, size_t length);
 
 // One command: true only when the call went through and host, driver and
 // SCSI status are all good. A CHECK CONDITION with UNIT ATTENTION (common
-// just after a device attaches) is sent once more. `minimumDataIn` is how
-// many data bytes the reply must really carry to count.
-bool SendCommand(platform::Volume& volume, platform::RequestBlock& block, size_t minimumDataIn);
+// just after a device attaches) is sent once more. `minimumTransferred` is
+// how many data bytes must really have moved to count: what a reply must
+// carry, or the whole parameter list of a data-out command.
+bool SendCommand(platform::Volume& volume, platform::RequestBlock& block,
+                 size_t minimumTransferred);
 
 // Whether INQUIRY data (its first `length` bytes valid) name the recorder:
 // bytes 8.. compared with kRecorderInquiryId as text, stopping at the first

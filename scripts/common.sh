@@ -7,10 +7,11 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev gettext
             fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
-# the desktop entry's validator, a window lister, a Wayland compositor and
-# GLib's headers (the GUI tests catch its criticals).
+# the desktop entry's validator, a window lister, a Wayland compositor,
+# GLib's headers (the GUI tests catch its criticals) and the time-zone
+# database (the clock tests use real zone names; a minimal Debian lacks it).
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick desktop-file-utils x11-utils weston libglib2.0-dev)
+           imagemagick desktop-file-utils x11-utils weston libglib2.0-dev tzdata)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

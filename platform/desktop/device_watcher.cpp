@@ -105,6 +105,10 @@ bool DeviceWatcher::Start() {
     m_monitor.reset();
     return false;
   }
+  // Listed here, not on the thread: a disk that comes after Start has
+  // returned is news, whenever the thread first looks. The listing also
+  // serves a fallback to polling later.
+  m_listing = ListBlockFolder(m_options.sysBlockPath);
   {
     std::lock_guard lock(m_mutex);
     m_stopping = false;
@@ -159,9 +163,28 @@ void DeviceWatcher::Inject(int kind, const std::string& disk) {
   Post(kind);
 }
 
+void DeviceWatcher::InjectUevent(const BlockUevent& event) {
+  if (const std::optional<RawEvent> raw = Interpret(event)) Inject(raw->kind, raw->disk);
+}
+
 void DeviceWatcher::Wake() {
   const std::uint64_t one = 1;
   if (m_wakeFd >= 0) [[maybe_unused]] auto ignored = ::write(m_wakeFd, &one, sizeof one);
+  m_wakeSignal.notify_all();
+}
+
+int DeviceWatcher::Wait(pollfd* fds, nfds_t count, int timeoutMs) {
+  return m_options.poll ? m_options.poll(fds, count, timeoutMs) : ::poll(fds, count, timeoutMs);
+}
+
+// The monitor's socket failed (or the wait on it did): events may have been
+// lost and more would not come. The block folder is listed from now on; the
+// first listing is compared with the last one taken, so what changed
+// meanwhile is still reported.
+void DeviceWatcher::FallBackToPolling() {
+  m_monitor.reset();
+  std::lock_guard lock(m_mutex);
+  m_source = DeviceEventSource::Polling;
 }
 
 void DeviceWatcher::Post(int kind) {
@@ -172,24 +195,38 @@ void DeviceWatcher::Post(int kind) {
 
 namespace {
 
-// The disk a udev block event belongs to: itself, or a partition's disk.
-std::string DiskOf(udev_device* device) {
-  const char* type = udev_device_get_devtype(device);
-  if (type && std::string_view(type) == "partition") {
+// The block event of a udev device: its disk is itself, or a partition's.
+BlockUevent UeventOf(udev_device* device) {
+  auto text = [](const char* value) { return std::string(value ? value : ""); };
+  BlockUevent event{text(udev_device_get_action(device)), text(udev_device_get_devtype(device)),
+                    text(udev_device_get_sysname(device)), {}};
+  event.disk = event.name;
+  if (event.devtype == "partition") {
     if (udev_device* parent =
             udev_device_get_parent_with_subsystem_devtype(device, "block", "disk")) {
-      if (const char* name = udev_device_get_sysname(parent)) return name;
+      event.disk = text(udev_device_get_sysname(parent));
+    } else {
+      // Gone from sysfs already: "sdb1" belongs to "sdb".
+      while (!event.disk.empty() && std::isdigit(static_cast<unsigned char>(event.disk.back())))
+        event.disk.pop_back();
     }
-    // Gone from sysfs already: "sdb1" belongs to "sdb".
-    std::string name = udev_device_get_sysname(device) ? udev_device_get_sysname(device) : "";
-    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
-    return name;
   }
-  const char* name = udev_device_get_sysname(device);
-  return name ? name : "";
+  return event;
 }
 
 }  // namespace
+
+// Only whole disks count. A partition's event is no news: udev re-reads the
+// partition table of a disk that stays attached (when a handle opened for
+// writing is closed, when a card goes in), and a disk that really comes or
+// goes sends an event of its own.
+std::optional<DeviceWatcher::RawEvent> DeviceWatcher::Interpret(const BlockUevent& event) {
+  if (event.devtype == "partition") return std::nullopt;
+  const std::string& disk = event.disk.empty() ? event.name : event.disk;
+  if (event.action == "add") return RawEvent{DBT_DEVICEARRIVAL, disk};
+  if (event.action == "remove") return RawEvent{DBT_DEVICEREMOVECOMPLETE, disk};
+  return std::nullopt;
+}
 
 void DeviceWatcher::Run() {
   // A group of merged events waiting to be delivered.
@@ -202,9 +239,7 @@ void DeviceWatcher::Run() {
   Clock::time_point burstEnd{};
   std::deque<Pending> out;
 
-  const bool polling = m_source == DeviceEventSource::Polling;
-  std::set<std::string> known;
-  if (polling) known = ListBlockFolder(m_options.sysBlockPath);
+  bool polling = Source() == DeviceEventSource::Polling;
   Clock::time_point nextPoll = Clock::now() + m_options.pollInterval;
 
   const auto isReady = [this](const Pending& pending) {
@@ -227,8 +262,20 @@ void DeviceWatcher::Run() {
     }
 
     pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_monitor ? m_monitor->Fd() : -1, POLLIN, 0}};
-    const int ready = ::poll(fds, m_monitor ? 2 : 1, timeout);
-    if (ready < 0 && errno != EINTR) return;
+    const int ready = Wait(fds, m_monitor ? 2 : 1, timeout);
+    const bool failed = ready < 0 && errno != EINTR;
+    if (m_monitor && (failed || (ready > 0 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))))) {
+      FallBackToPolling();
+      polling = true;
+      nextPoll = Clock::now();  // list at once: the monitor may have lost events
+      continue;
+    }
+    if (failed) {
+      // Nothing left to fall back to: try again after a pause, still
+      // stoppable at once.
+      std::unique_lock lock(m_mutex);
+      m_wakeSignal.wait_for(lock, m_options.pollInterval, [this] { return m_stopping; });
+    }
 
     std::vector<RawEvent> incoming;
     if (ready > 0 && (fds[0].revents & POLLIN)) {
@@ -243,21 +290,19 @@ void DeviceWatcher::Run() {
     }
     if (ready > 0 && m_monitor && (fds[1].revents & POLLIN)) {
       while (udev_device* device = udev_monitor_receive_device(m_monitor->monitor)) {
-        const char* action = udev_device_get_action(device);
-        const std::string_view what = action ? action : "";
-        if (what == "add") incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, DiskOf(device)});
-        if (what == "remove") incoming.push_back(RawEvent{DBT_DEVICEREMOVECOMPLETE, DiskOf(device)});
+        if (const std::optional<RawEvent> event = Interpret(UeventOf(device)))
+          incoming.push_back(*event);
         udev_device_unref(device);
       }
     }
     now = Clock::now();
     if (polling && now >= nextPoll) {
       std::set<std::string> present = ListBlockFolder(m_options.sysBlockPath);
-      for (const std::string& name : known)
+      for (const std::string& name : m_listing)
         if (!present.count(name)) incoming.push_back(RawEvent{DBT_DEVICEREMOVECOMPLETE, name});
       for (const std::string& name : present)
-        if (!known.count(name)) incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, name});
-      known = std::move(present);
+        if (!m_listing.count(name)) incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, name});
+      m_listing = std::move(present);
       nextPoll = now + m_options.pollInterval;
     }
 
@@ -275,6 +320,8 @@ void DeviceWatcher::Run() {
         out.back().disks.push_back(std::move(event.disk));
       }
       burst.clear();
+      // What the monitor reported is in the listing a later fallback starts from.
+      if (!polling) m_listing = ListBlockFolder(m_options.sysBlockPath);
     }
 
     // An arrival waits until its disks are ready or its time is up; anything

@@ -5,11 +5,16 @@
 // thread with DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE, one call per burst
 // of kernel events, in the order they happened.
 
+#include <poll.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -39,6 +44,16 @@ struct DeviceWatcherOptions {
   std::chrono::milliseconds readyTimeout{3000};
   // How often readiness is asked while an arrival waits.
   std::chrono::milliseconds readyCheckInterval{100};
+  // The thread's wait; empty means ::poll. Tests make it fail.
+  std::function<int(pollfd* fds, nfds_t count, int timeoutMs)> poll;
+};
+
+// One event of the block subsystem, as the kernel or udev reports it.
+struct BlockUevent {
+  std::string action;   // "add", "remove", "change", ...
+  std::string devtype;  // "disk" or "partition"
+  std::string name;     // the kernel name: "sdb", "sdb1"
+  std::string disk;     // the whole disk it belongs to: "sdb"
 };
 
 class DeviceWatcher {
@@ -59,7 +74,10 @@ class DeviceWatcher {
   DeviceWatcher& operator=(const DeviceWatcher&) = delete;
 
   // Starts the watcher thread with the best source to be had; false only when
-  // no thread could be started (polling is always possible otherwise).
+  // no thread could be started (polling is always possible otherwise). A
+  // device that comes or goes once Start has returned is reported: the
+  // monitor listens and the block folder is listed before it returns. When
+  // the monitor fails later, the watcher goes on by polling.
   bool Start();
   // Stops and joins the thread; quick, whatever it was waiting for.
   void Stop();
@@ -69,6 +87,10 @@ class DeviceWatcher {
   // delivered exactly like a real one. `disk` names the disk an arrival waits
   // for (none: no wait). Without a running thread it is delivered at once.
   void Inject(int kind, const std::string& disk = {});
+  // Feeds a block event as if the monitor had received it: it is judged
+  // like a real one (a partition's event is no arrival or removal), then
+  // treated as Inject does.
+  void InjectUevent(const BlockUevent& event);
 
  private:
   struct RawEvent {
@@ -77,7 +99,12 @@ class DeviceWatcher {
   };
   class Relay;
 
+  // What a block event means here: a whole disk that came or went, or nothing.
+  static std::optional<RawEvent> Interpret(const BlockUevent& event);
+
   void Run();
+  int Wait(pollfd* fds, nfds_t count, int timeoutMs);
+  void FallBackToPolling();
   void Post(int kind);
   void Wake();
 
@@ -87,9 +114,11 @@ class DeviceWatcher {
   std::unique_ptr<Relay> m_relay;  // the GUI-thread end of the delivery
 
   mutable std::mutex m_mutex;
+  std::condition_variable m_wakeSignal;  // for a pause after a failed wait
   std::deque<RawEvent> m_injected;
   bool m_stopping = false;
   DeviceEventSource m_source = DeviceEventSource::None;
+  std::set<std::string> m_listing;  // the block folder as the thread last saw it
 
   int m_wakeFd = -1;  // eventfd that interrupts the thread's poll
   struct Monitor;

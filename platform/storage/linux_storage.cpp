@@ -11,6 +11,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr char kFirstLetter = 'D';
 constexpr char kLastLetter = 'Z';
+// The recorder's SCSI vendor as sysfs shows it (the zero padding dropped);
+// the udev rule matches the same word.
+constexpr std::string_view kRecorderVendor = "TOLVI";
 
 // The kernel's SCSI disks: "sd" and letters only (partitions are not listed
 // in /sys/block, other disks have other prefixes).
@@ -95,7 +99,11 @@ void LinuxStorage::Refresh() {
   }
 
   std::lock_guard lock(m_lock);
-  std::erase_if(m_disks, [&](const auto& item) { return !present.contains(item.second); });
+  std::erase_if(m_disks, [&](const auto& item) {
+    if (present.contains(item.second)) return false;
+    m_accessSettled.erase(item.first);
+    return true;
+  });
   for (const std::string& disk : present) {
     if (std::any_of(m_disks.begin(), m_disks.end(),
                     [&](const auto& item) { return item.second == disk; })) {
@@ -138,19 +146,39 @@ bool LinuxStorage::IsRemovable(char letter) {
   return !disk.empty() && ReadSysFile(disk + "/removable") == "1";
 }
 
-std::unique_ptr<Volume> LinuxStorage::OpenVolume(char letter) {
+bool LinuxStorage::MayAwaitAccess(char letter, const std::string& disk) const {
+  {
+    std::lock_guard lock(m_lock);
+    if (m_accessSettled.contains(letter)) return false;
+  }
+  std::string vendor = ReadSysFile(disk + "/device/vendor");
+  while (!vendor.empty() && (vendor.back() == ' ' || vendor.back() == '\0')) vendor.pop_back();
+  return vendor == kRecorderVendor;
+}
+
+std::unique_ptr<Volume> LinuxStorage::OpenVolume(char letter, VolumeAccess access) {
   const std::string disk = DiskName(letter);
   if (disk.empty()) return nullptr;
   const std::string path = m_options.devDir + "/" + disk;
   // Without O_NONBLOCK a recorder with no card in it cannot be opened at all.
-  const int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC;
+  const int flags =
+      (access == VolumeAccess::kWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  // Every scan opens each removable disk that is not yet known: waiting for
+  // access on a USB stick, or on every later scan, would hold up the link.
+  const int retries = MayAwaitAccess(letter, disk) ? m_options.accessRetries : 0;
+  int fd = -1;
   for (int attempt = 0;; ++attempt) {
-    const int fd = m_options.openDevice ? m_options.openDevice(path.c_str(), flags)
-                                        : open(path.c_str(), flags);
-    if (fd >= 0) return std::make_unique<LinuxVolume>(fd);
-    if (errno != EACCES || attempt >= m_options.accessRetries) return nullptr;
+    fd = m_options.openDevice ? m_options.openDevice(path.c_str(), flags)
+                              : open(path.c_str(), flags);
+    if (fd >= 0 || errno != EACCES || attempt >= retries) break;
     std::this_thread::sleep_for(m_options.accessRetryDelay);
   }
+  {
+    std::lock_guard lock(m_lock);
+    auto it = m_disks.find(letter);
+    if (it != m_disks.end() && it->second == disk) m_accessSettled.insert(letter);
+  }
+  return fd >= 0 ? std::make_unique<LinuxVolume>(fd) : nullptr;
 }
 
 std::string LinuxStorage::RootPath(char letter) const {
@@ -212,9 +240,24 @@ std::unique_ptr<Directory> LinuxStorage::OpenRootFolder(char letter, const std::
   return OpenFolderUnder(RootPath(letter), name);
 }
 
+namespace {
+
+std::optional<LinuxStorageOptions>& SystemStorageOptions() {
+  static auto* options = new std::optional<LinuxStorageOptions>;
+  return *options;
+}
+
+}  // namespace
+
+void SetSystemStorageOptionsForTesting(LinuxStorageOptions options) {
+  SystemStorageOptions() = std::move(options);
+}
+
 Storage& SystemStorage() {
-  static LinuxStorage storage;
-  return storage;
+  // Made once and never destroyed (see the declaration).
+  static LinuxStorage* const storage =
+      new LinuxStorage(SystemStorageOptions().value_or(LinuxStorageOptions{}));
+  return *storage;
 }
 
 }  // namespace platform

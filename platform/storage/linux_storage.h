@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ struct LinuxStorageOptions {
   std::string mountInfoPath = "/proc/self/mountinfo";
   std::string devDir = "/dev";
   // The desktop's access list can reach a new device a moment after it
-  // appears: an open refused with EACCES is tried again this often.
+  // appears: an open refused with EACCES is tried again this often, but only
+  // for a disk that can be the recorder (its sysfs vendor) and only on its
+  // first arrival. Any other disk, or a later open, fails at once.
   int accessRetries = 3;
   std::chrono::milliseconds accessRetryDelay{1000};
   // Opens a device node; empty means ::open. Tests count the tries.
@@ -83,7 +86,7 @@ class LinuxStorage : public Storage {
 
   void Refresh() override;
   bool IsRemovable(char letter) override;
-  std::unique_ptr<Volume> OpenVolume(char letter) override;
+  std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) override;
   bool RootEntryExists(char letter, const std::string& name) override;
   std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) override;
 
@@ -94,11 +97,18 @@ class LinuxStorage : public Storage {
 
  private:
   std::string ReadSysFile(const std::string& relative) const;
+  // Whether an open refused for lack of access rights is worth trying again.
+  bool MayAwaitAccess(char letter, const std::string& disk) const;
 
   LinuxStorageOptions m_options;
   mutable std::mutex m_lock;  // over the map; the device and GUI threads both read it
   std::map<char, std::string> m_disks;
+  std::set<char> m_accessSettled;  // mapped letters whose first opening is over
   char m_nextLetter = 'D';
 };
+
+// Replaces the options of SystemStorage(); only before its first use. For
+// tests that run the program's own drives on a fixture tree.
+void SetSystemStorageOptionsForTesting(LinuxStorageOptions options);
 
 }  // namespace platform

@@ -33,6 +33,12 @@ class Volume {
   virtual bool QueryGeometry() = 0;
 };
 
+// What a volume is opened for. INQUIRY, MODE SENSE and the size query only
+// read (the kernel lets a user with read access send them); MODE SELECT
+// writes. udev re-reads the partition table of a disk whose write-opened
+// handle is closed, so only a write opens for writing.
+enum class VolumeAccess { kRead, kWrite };
+
 enum class RenameStatus { kRenamed, kTargetExists, kFailed };
 
 // A folder on a recorder drive, opened without following links. Names are
@@ -53,7 +59,8 @@ class Storage {
   virtual void Refresh() {}
   // Letters 'D'..'Z'. An unknown letter is not removable and does not open.
   virtual bool IsRemovable(char letter) = 0;
-  virtual std::unique_ptr<Volume> OpenVolume(char letter) = 0;  // null on failure
+  // Null on failure.
+  virtual std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) = 0;
   // A file or folder of that name in the drive's root.
   virtual bool RootEntryExists(char letter, const std::string& name) = 0;
   // A folder directly under the drive's root; null with no root, no such
@@ -61,7 +68,8 @@ class Storage {
   virtual std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) = 0;
 };
 
-// The machine's own drives.
+// The machine's own drives. Never destroyed: a worker left behind at exit,
+// stuck in a command, may still be using it while static destruction runs.
 Storage& SystemStorage();
 
 }  // namespace platform

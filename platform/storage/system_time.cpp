@@ -6,8 +6,16 @@
 namespace platform {
 namespace {
 
-std::mutex g_nowLock;
-std::function<int64_t()> g_now;  // empty: the system clock
+struct NowSource {
+  std::mutex lock;
+  std::function<int64_t()> now;  // empty: the system clock
+};
+
+// Never destroyed: a device worker left behind at exit may still ask the time.
+NowSource& Now() {
+  static auto* source = new NowSource;
+  return *source;
+}
 
 std::tm LocalTime(time_t t) {
   std::tm local{};
@@ -19,8 +27,9 @@ std::tm LocalTime(time_t t) {
 
 int64_t UtcNowSeconds() {
   {
-    std::lock_guard lock(g_nowLock);
-    if (g_now) return g_now();
+    NowSource& source = Now();
+    std::lock_guard lock(source.lock);
+    if (source.now) return source.now();
   }
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -28,8 +37,9 @@ int64_t UtcNowSeconds() {
 }
 
 void SetUtcNowForTesting(std::function<int64_t()> now) {
-  std::lock_guard lock(g_nowLock);
-  g_now = std::move(now);
+  NowSource& source = Now();
+  std::lock_guard lock(source.lock);
+  source.now = std::move(now);
 }
 
 // The smaller offset of midwinter and midsummer is the standard one in either
@@ -48,17 +58,21 @@ int32_t LocalStandardOffsetSeconds() {
   return int32_t(winter < summer ? winter : summer);
 }
 
+// From the fields and the standard offset, not mktime with the daylight flag
+// 0: a zone whose database marks winter as the daylight time (Europe/Dublin,
+// with IST as its standard time) would have mktime apply the summer offset.
+// The same standard offset goes to the recorder with the clock, so the
+// recorder shows these fields.
 int64_t LocalStandardTimeToSeconds(int year, int month, int day, int hour, int minute,
                                    int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = 0;  // standard time, also while daylight saving is in force
-  return int64_t(mktime(&local));
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  return int64_t(timegm(&fields)) - LocalStandardOffsetSeconds();
 }
 
 }  // namespace platform

@@ -14,8 +14,9 @@ void SetUtcNowForTesting(std::function<int64_t()> now);
 // The local offset east of UTC in seconds, without daylight saving.
 int32_t LocalStandardOffsetSeconds();
 
-// The UTC count of a local wall-clock time taken as standard time (mktime
-// with the daylight flag 0). month is 0-based, year the full year.
+// The UTC count of a local wall-clock time taken as standard time: the
+// fields counted as UTC, less LocalStandardOffsetSeconds(). month is 0-based,
+// year the full year.
 int64_t LocalStandardTimeToSeconds(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace platform

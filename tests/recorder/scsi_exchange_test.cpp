@@ -203,21 +203,44 @@ TEST_F(ScsiExchangeTest, OnlyAGoodStatusReadsAndAFailedReadLeavesTheRecord) {
   }
 }
 
+// A write succeeds only when the recorder took the whole parameter list: a
+// data-out that went out in part (an SG_IO residue) did not land as sent.
 TEST_F(ScsiExchangeTest, AFailedWriteReportsFalseAndTheRecorderKeepsItsPage) {
-  EmulatedDrive& drive = storage.AddRecorder('E');
-  const auto before = drive.Page(MODE_PAGE_SETTINGS);
-  EmulatedFault fault;
-  fault.action = Action::kCheckCondition;
-  fault.senseKey = 0x05;
-  drive.AddFault(fault);
-  DeviceRecord record = MakeClearedRecord('E');
-  record.settings.fill(3);
-  EXPECT_FALSE(WriteSettings(storage, record));
-  EXPECT_EQ(drive.Page(MODE_PAGE_SETTINGS), before);
-  EXPECT_TRUE(WriteSettings(storage, record));
-  EXPECT_EQ(drive.Page(MODE_PAGE_SETTINGS), std::vector<uint8_t>(48, 3));
+  struct Case {
+    const char* what;
+    Action action;
+    uint32_t transferred;
+  } cases[] = {
+      {"refused", Action::kCheckCondition, 0},
+      {"call fails", Action::kCallFails, 0},
+      {"nothing went out", Action::kShortTransfer, 0},
+      {"the header only", Action::kShortTransfer, 6},
+      {"one byte short", Action::kShortTransfer, 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDrive& drive = storage.AddRecorder('E');
+    const auto before = drive.Page(MODE_PAGE_SETTINGS);
+    EmulatedFault fault;
+    fault.action = c.action;
+    fault.senseKey = 0x05;
+    fault.kind = EmulatedCommandKind::kModeSelect;
+    fault.transferred = c.transferred;
+    drive.AddFault(fault);
+    DeviceRecord record = MakeClearedRecord('E');
+    record.settings.fill(3);
+    EXPECT_FALSE(WriteSettings(storage, record));
+    EXPECT_EQ(drive.Page(MODE_PAGE_SETTINGS), before);
+    record.schedulePacket[0] = SCHEDULE_KIND_I;
+    drive.AddFault(fault);
+    EXPECT_FALSE(WriteSchedulePacket(storage, record));
+    drive.AddFault(fault);
+    EXPECT_FALSE(WriteClock(storage, record));
 
-  record.driveLetter = 'F';  // nothing there: the open fails, nothing is sent
+    EXPECT_TRUE(WriteSettings(storage, record));
+    EXPECT_EQ(drive.Page(MODE_PAGE_SETTINGS), std::vector<uint8_t>(48, 3));
+  }
+  DeviceRecord record = MakeClearedRecord('F');  // nothing there: the open fails, nothing is sent
   EXPECT_FALSE(WriteSettings(storage, record));
 }
 
@@ -290,11 +313,20 @@ TEST_F(ScsiExchangeTest, EachPageOperationSendsItsOneCommand) {
   EXPECT_TRUE(WriteSettings(storage, record));
   EXPECT_TRUE(WriteSchedulePacket(storage, record));
   EXPECT_TRUE(IsMediaPresent(storage, 'E'));
+  EXPECT_TRUE(IsRecorderDrive(storage, 'E'));
+  // Only the writes open the disk for writing (see platform::VolumeAccess).
+  using platform::VolumeAccess;
+  EXPECT_EQ(drive.OpenAccesses(),
+            (std::vector<VolumeAccess>{VolumeAccess::kRead, VolumeAccess::kRead,
+                                       VolumeAccess::kRead, VolumeAccess::kRead,
+                                       VolumeAccess::kWrite, VolumeAccess::kWrite,
+                                       VolumeAccess::kRead, VolumeAccess::kRead}));
   EXPECT_EQ(drive.Trace(true),
             (std::vector<std::string>{"OPEN", "SENSE 27/00", "CLOSE", "OPEN", "SENSE 24/00", "CLOSE",
                                       "OPEN", "SENSE 25/00", "CLOSE", "OPEN", "SENSE 28/00", "CLOSE",
                                       "OPEN", "SELECT 25",   "CLOSE", "OPEN", "SELECT 28",   "CLOSE",
-                                      "OPEN", "GEOMETRY",    "CLOSE"}));
+                                      "OPEN", "GEOMETRY",    "CLOSE", "OPEN", "INQUIRY",
+                                      "CLOSE"}));
   EXPECT_EQ(record.partsRead, PART_IDENTITY | PART_CLOCK | PART_SETTINGS | PART_SCHEDULE_PACKET);
   EXPECT_EQ(record.identity[1], 'T');
 

@@ -135,6 +135,7 @@ void EmulatedDrive::ClearLog() {
   m_renames.clear();
   m_maxOpenHandles = m_openHandles;
   m_openCount = 0;
+  m_openAccesses.clear();
 }
 
 int EmulatedDrive::OpenHandles() const {
@@ -150,6 +151,11 @@ int EmulatedDrive::MaxOpenHandles() const {
 int EmulatedDrive::OpenCount() const {
   std::lock_guard lock(m_lock);
   return m_openCount;
+}
+
+std::vector<platform::VolumeAccess> EmulatedDrive::OpenAccesses() const {
+  std::lock_guard lock(m_lock);
+  return m_openAccesses;
 }
 
 int EmulatedDrive::OpenDirectories() const {

@@ -128,6 +128,10 @@ class EmulatedDrive {
   int OpenHandles() const;     // volumes open right now
   int MaxOpenHandles() const;  // most volumes ever open at once
   int OpenCount() const;       // volumes opened in all
+  // What each volume was opened for, in order (a MODE SELECT through a
+  // volume opened for reading is refused as a protocol error, as the kernel
+  // refuses it to a user with read access only).
+  std::vector<platform::VolumeAccess> OpenAccesses() const;
   int OpenDirectories() const; // folder handles open right now
   // Malformed requests, each described by the field that was wrong.
   std::vector<std::string> ProtocolErrors() const;
@@ -157,6 +161,7 @@ class EmulatedDrive {
   };
 
   platform::PassThroughResult Execute(uint64_t generation, platform::RequestBlock& block);
+  void RefuseWriteOnReadVolume();  // unlocked
   bool QueryGeometry(uint64_t generation);
   bool Attached(uint64_t generation) const;  // under m_lock
   void Detach();
@@ -187,6 +192,7 @@ class EmulatedDrive {
   int m_openHandles = 0;
   int m_maxOpenHandles = 0;
   int m_openCount = 0;
+  std::vector<platform::VolumeAccess> m_openAccesses;
   int m_openDirectories = 0;
 
   struct ArmedFault {
@@ -231,7 +237,8 @@ class EmulatedStorage : public platform::Storage {
   // platform::Storage
   void Refresh() override;
   bool IsRemovable(char letter) override;
-  std::unique_ptr<platform::Volume> OpenVolume(char letter) override;
+  std::unique_ptr<platform::Volume> OpenVolume(char letter,
+                                              platform::VolumeAccess access) override;
   bool RootEntryExists(char letter, const std::string& name) override;
   std::unique_ptr<platform::Directory> OpenRootFolder(char letter,
                                                       const std::string& name) override;

@@ -165,14 +165,19 @@ std::string Describe(const EmulatedCommand& c) {
 
 class EmulatedVolume : public platform::Volume {
  public:
-  EmulatedVolume(std::shared_ptr<EmulatedDrive> drive, uint64_t generation)
-      : m_drive(std::move(drive)), m_generation(generation) {}
+  EmulatedVolume(std::shared_ptr<EmulatedDrive> drive, uint64_t generation,
+                 platform::VolumeAccess access)
+      : m_drive(std::move(drive)), m_generation(generation), m_access(access) {}
   ~EmulatedVolume() override {
     std::lock_guard lock(m_drive->m_lock);
     --m_drive->m_openHandles;
     m_drive->Log("CLOSE");
   }
   PassThroughResult PassThrough(RequestBlock& block) override {
+    if (m_access == platform::VolumeAccess::kRead && block[kCdb] == kOpModeSelect) {
+      m_drive->RefuseWriteOnReadVolume();
+      return {};
+    }
     return m_drive->Execute(m_generation, block);
   }
   bool QueryGeometry() override { return m_drive->QueryGeometry(m_generation); }
@@ -180,7 +185,13 @@ class EmulatedVolume : public platform::Volume {
  private:
   std::shared_ptr<EmulatedDrive> m_drive;
   uint64_t m_generation;
+  platform::VolumeAccess m_access;
 };
+
+void EmulatedDrive::RefuseWriteOnReadVolume() {
+  std::lock_guard lock(m_lock);
+  ProtocolError("MODE SELECT through a volume opened for reading");
+}
 
 const EmulatedFault* EmulatedDrive::TakeFault(const EmulatedCommand& command) {
   for (auto& armed : m_faults) {
@@ -318,7 +329,8 @@ bool EmulatedDrive::QueryGeometry(uint64_t generation) {
   return Attached(generation) && m_cardPresent;
 }
 
-std::unique_ptr<platform::Volume> EmulatedStorage::OpenVolume(char letter) {
+std::unique_ptr<platform::Volume> EmulatedStorage::OpenVolume(char letter,
+                                                              platform::VolumeAccess access) {
   auto drive = Attached(letter);
   if (!drive) return nullptr;
   std::lock_guard lock(drive->m_lock);
@@ -329,9 +341,10 @@ std::unique_ptr<platform::Volume> EmulatedStorage::OpenVolume(char letter) {
     return nullptr;
   }
   ++drive->m_openCount;
+  drive->m_openAccesses.push_back(access);
   drive->m_maxOpenHandles = std::max(drive->m_maxOpenHandles, ++drive->m_openHandles);
   drive->Log("OPEN");
-  return std::make_unique<EmulatedVolume>(drive, drive->m_generation);
+  return std::make_unique<EmulatedVolume>(drive, drive->m_generation, access);
 }
 
 }  // namespace test_support

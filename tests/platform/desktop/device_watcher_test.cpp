@@ -1,9 +1,13 @@
 #include "platform/desktop/device_watcher.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -104,6 +108,116 @@ TEST_F(DeviceWatcherTest, ABurstIsOneEventPerRunOfAKind) {
     delivered.push_back(marker);
     EXPECT_EQ(received.kinds, delivered) << c.what;
     EXPECT_FALSE(received.offGuiThread);
+  }
+}
+
+// Sequences of block events as the kernel or udev sends them. A partition
+// table re-read (udev does one when a handle of the disk opened for writing
+// is closed) or a card going in is no arrival or removal: each would make
+// the window scan, the scan open the disk, and round it would go.
+TEST_F(DeviceWatcherTest, OnlyAWholeDiskComingOrGoingIsAnEvent) {
+  const auto disk = [](const char* action, const char* name) {
+    return BlockUevent{action, "disk", name, name};
+  };
+  const auto partition = [](const char* action, const char* name, const char* of) {
+    return BlockUevent{action, "partition", name, of};
+  };
+  const struct {
+    const char* what;
+    std::vector<BlockUevent> events;
+    std::vector<int> delivered;
+    std::vector<std::string> readyAsked;  // the disks an arrival waited for
+  } cases[] = {
+      {"partition table re-read",
+       {partition("remove", "sdb1", "sdb"), partition("remove", "sdb2", "sdb"),
+        partition("add", "sdb1", "sdb"), partition("add", "sdb2", "sdb")},
+       {},
+       {}},
+      {"card inserted", {disk("change", "sdb"), partition("add", "sdb1", "sdb")}, {}, {}},
+      {"card pulled", {partition("remove", "sdb1", "sdb"), disk("change", "sdb")}, {}, {}},
+      {"plugged", {disk("add", "sdb"), partition("add", "sdb1", "sdb")}, {A}, {"sdb"}},
+      {"unplugged", {partition("remove", "sdb1", "sdb"), disk("remove", "sdb")}, {R}, {}},
+      {"re-read, then unplugged",
+       {partition("remove", "sdb1", "sdb"), partition("add", "sdb1", "sdb"),
+        partition("remove", "sdb1", "sdb"), disk("remove", "sdb")},
+       {R},
+       {}},
+      {"a partition gone with its disk already gone from sysfs",
+       {partition("remove", "sdc1", ""), disk("remove", "sdc")},
+       {R},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Received received;
+    std::mutex askedLock;
+    std::vector<std::string> asked;
+    DeviceWatcher watcher(
+        received.Handler(),
+        [&](const std::string& name) {
+          std::lock_guard lock(askedLock);
+          if (std::find(asked.begin(), asked.end(), name) == asked.end()) asked.push_back(name);
+          return true;
+        },
+        m_options);
+    ASSERT_TRUE(watcher.Start());
+    for (const BlockUevent& event : c.events) watcher.InjectUevent(event);
+    ASSERT_TRUE(PumpUntil([&] { return received.kinds.size() >= c.delivered.size(); }));
+    Pump(3 * m_options.burstWindow);  // nothing more follows
+    EXPECT_EQ(received.kinds, c.delivered);
+    watcher.Stop();
+    EXPECT_EQ(asked, c.readyAsked);
+  }
+}
+
+// The watcher thread's wait failing, or the monitor's socket breaking, must
+// not end the watching: it goes on by listing the block folder.
+TEST_F(DeviceWatcherTest, AFailedWaitFallsBackToPolling) {
+  enum class Fault { kWaitFails, kSocketBreaks };
+  const struct {
+    const char* what;
+    DeviceWatcherOptions::Choice source;
+    Fault fault;
+  } cases[] = {
+      {"the wait on the kernel's monitor fails", DeviceWatcherOptions::Choice::Kernel,
+       Fault::kWaitFails},
+      {"the kernel's monitor socket breaks", DeviceWatcherOptions::Choice::Kernel,
+       Fault::kSocketBreaks},
+      {"the wait fails while polling", DeviceWatcherOptions::Choice::Polling, Fault::kWaitFails},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_sysBlock / "sdb");
+    std::atomic<int> waits{0};
+    DeviceWatcherOptions options = m_options;
+    options.source = c.source;
+    options.poll = [&, fault = c.fault](pollfd* fds, nfds_t count, int timeout) {
+      if (waits++ == 0) {
+        if (fault == Fault::kWaitFails) {
+          errno = ENOMEM;
+          return -1;
+        }
+        if (count == 2) {
+          fds[0].revents = 0;
+          fds[1].revents = POLLNVAL;
+          return 1;
+        }
+      }
+      return ::poll(fds, count, timeout);
+    };
+    Received received;
+    DeviceWatcher watcher(received.Handler(), {}, options);
+    ASSERT_TRUE(watcher.Start());
+    ASSERT_TRUE(PumpUntil([&] { return waits >= 2; }));
+    EXPECT_EQ(watcher.Source(), DeviceEventSource::Polling);
+    fs::create_directories(m_sysBlock / "sdb");
+    ASSERT_TRUE(PumpUntil([&] { return received.kinds.size() == 1; }));
+    watcher.Inject(R, "sdb");
+    ASSERT_TRUE(PumpUntil([&] { return received.kinds.size() == 2; }));
+    EXPECT_EQ(received.kinds, (std::vector<int>{A, R}));
+    const auto start = std::chrono::steady_clock::now();
+    watcher.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
   }
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using platform::RequestBlock;
+using platform::VolumeAccess;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
@@ -53,7 +54,8 @@ RequestBlock Select(uint8_t page, const std::vector<uint8_t>& payload) {
 }
 
 platform::PassThroughResult Exchange(EmulatedStorage& storage, char letter, RequestBlock& block) {
-  auto volume = storage.OpenVolume(letter);
+  const auto access = block[28] == 0x15 ? VolumeAccess::kWrite : VolumeAccess::kRead;
+  auto volume = storage.OpenVolume(letter, access);
   if (!volume) return {};
   return volume->PassThrough(block);
 }
@@ -234,6 +236,26 @@ TEST(EmulatedRecorder, FailedOrRefusedWritesAreNotApplied) {
   }
 }
 
+// The kernel lets a user with read access send INQUIRY and MODE SENSE, but
+// not MODE SELECT: a write must open for writing.
+TEST(EmulatedRecorder, AWriteThroughAVolumeOpenedForReadingIsRefused) {
+  EmulatedStorage storage;
+  EmulatedDrive& dvr = storage.AddRecorder('D');
+  RequestBlock block = Select(0x25, std::vector<uint8_t>(48, 9));
+  EXPECT_FALSE(storage.OpenVolume('D', VolumeAccess::kRead)->PassThrough(block).called);
+  EXPECT_THAT(storage.TakeProtocolErrors(),
+              ElementsAre(HasSubstr("MODE SELECT through a volume opened for reading")));
+  EXPECT_EQ(dvr.Page(0x25), std::vector<uint8_t>(48, 0));
+
+  block = Select(0x25, std::vector<uint8_t>(48, 9));
+  EXPECT_EQ(Exchange(storage, 'D', block).scsiStatus, 0);
+  EXPECT_EQ(dvr.Page(0x25), std::vector<uint8_t>(48, 9));
+  RequestBlock read = Sense(0x25);
+  EXPECT_TRUE(storage.OpenVolume('D', VolumeAccess::kWrite)->PassThrough(read).called);
+  EXPECT_THAT(dvr.OpenAccesses(),
+              ElementsAre(VolumeAccess::kRead, VolumeAccess::kWrite, VolumeAccess::kWrite));
+}
+
 TEST(EmulatedRecorder, CountsHandlesAndFailsAfterRemoval) {
   EmulatedStorage storage;
   EmulatedDrive& dvr = storage.AddRecorder('D');
@@ -241,11 +263,11 @@ TEST(EmulatedRecorder, CountsHandlesAndFailsAfterRemoval) {
   EXPECT_TRUE(storage.IsRemovable('D'));
   EXPECT_FALSE(storage.IsRemovable('C'));
   EXPECT_FALSE(storage.IsRemovable('G'));
-  EXPECT_EQ(storage.OpenVolume('G'), nullptr);
+  EXPECT_EQ(storage.OpenVolume('G', VolumeAccess::kRead), nullptr);
 
   {
-    auto first = storage.OpenVolume('D');
-    auto second = storage.OpenVolume('D');
+    auto first = storage.OpenVolume('D', VolumeAccess::kRead);
+    auto second = storage.OpenVolume('D', VolumeAccess::kRead);
     EXPECT_EQ(dvr.OpenHandles(), 2);
     EXPECT_TRUE(first->QueryGeometry());
     dvr.SetCardPresent(false);
@@ -258,15 +280,15 @@ TEST(EmulatedRecorder, CountsHandlesAndFailsAfterRemoval) {
                                            "CLOSE"));
 
   dvr.FailOpens(1);
-  EXPECT_EQ(storage.OpenVolume('D'), nullptr);
-  auto volume = storage.OpenVolume('D');
+  EXPECT_EQ(storage.OpenVolume('D', VolumeAccess::kRead), nullptr);
+  auto volume = storage.OpenVolume('D', VolumeAccess::kRead);
   ASSERT_NE(volume, nullptr);
   storage.Remove('D');
   RequestBlock block = Inquiry();
   EXPECT_FALSE(volume->PassThrough(block).called);
   EXPECT_FALSE(volume->QueryGeometry());
   EXPECT_FALSE(storage.IsRemovable('D'));
-  EXPECT_EQ(storage.OpenVolume('D'), nullptr);
+  EXPECT_EQ(storage.OpenVolume('D', VolumeAccess::kRead), nullptr);
 
   storage.Plug('H', dvr);  // re-plugged: the old handle stays dead
   EXPECT_FALSE(volume->PassThrough(block).called);
@@ -291,7 +313,7 @@ TEST(EmulatedRecorder, RemovalDuringACommandFailsIt) {
 
   EmulatedDrive& other = storage.AddRecorder('E');
   other.AddFault({.action = EmulatedFault::Action::kRemove, .kind = EmulatedCommandKind::kGeometry});
-  auto volume = storage.OpenVolume('E');
+  auto volume = storage.OpenVolume('E', VolumeAccess::kRead);
   EXPECT_FALSE(volume->QueryGeometry());
   EXPECT_FALSE(storage.IsRemovable('E'));
 }

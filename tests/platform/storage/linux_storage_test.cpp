@@ -25,6 +25,7 @@ using platform::LinuxStorageOptions;
 using platform::LinuxVolume;
 using platform::RenameStatus;
 using platform::RequestBlock;
+using platform::VolumeAccess;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
@@ -215,45 +216,97 @@ TEST_F(FixtureStorage, RootIsTheDiskOrItsLowestMountedPartition) {
   EXPECT_EQ(storage.OpenRootFolder('E', "TOLVI"), nullptr) << "not mounted";
 }
 
-TEST_F(FixtureStorage, OpenRetriesOnlyARefusedAccess) {
+// Queries open the disk for reading: udev re-reads the partition table of a
+// disk whose write-opened handle is closed, and that re-read comes back as
+// device events.
+TEST_F(FixtureStorage, OnlyAWriteOpensTheDiskForWriting) {
   AddDisk(m_sys, "sdb", true, "8:16");
-  AddDisk(m_sys, "sdc", true, "8:32");
+  std::vector<int> flags;
+  m_options.openDevice = [&](const char*, int f) {
+    flags.push_back(f);
+    return open("/dev/null", O_RDONLY | O_CLOEXEC);
+  };
+  LinuxStorage storage(m_options);
+  EXPECT_NE(storage.OpenVolume('D', VolumeAccess::kRead), nullptr);
+  EXPECT_NE(storage.OpenVolume('D', VolumeAccess::kWrite), nullptr);
+  EXPECT_THAT(flags,
+              ElementsAre(O_RDONLY | O_NONBLOCK | O_CLOEXEC, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+}
+
+// A refused access is waited for only where the access list may still be on
+// its way: a disk with the recorder's vendor word, on its first opening.
+TEST_F(FixtureStorage, OnlyARecorderOnItsFirstArrivalWaitsForAccess) {
+  AddDisk(m_sys, "sdb", true, "8:16");
   struct Case {
     const char* name;
-    int refusals;  // opens failing before one succeeds; -1: all fail
+    const char* vendor;  // the sysfs vendor file; null: none
+    int refusals;        // first opens failing before one succeeds; -1: all fail
     int error;
     int expectedTries;
     bool opens;
+    bool mayBeRecorder;
   };
-  for (const Case& c : {Case{"at once", 0, EACCES, 1, true},
-                        Case{"access list late", 2, EACCES, 3, true},
-                        Case{"never allowed", -1, EACCES, 4, false},
-                        Case{"no node", -1, ENOENT, 1, false}}) {
+  for (const Case& c : {Case{"recorder, at once", "TOLVI\n", 0, EACCES, 1, true, true},
+                        Case{"recorder, access list late", "TOLVI\n", 2, EACCES, 3, true, true},
+                        Case{"recorder, never allowed", "TOLVI\n", -1, EACCES, 4, false, true},
+                        Case{"recorder, no node", "TOLVI\n", -1, ENOENT, 1, false, true},
+                        Case{"blank-padded vendor", "TOLVI   \n", 1, EACCES, 2, true, true},
+                        Case{"USB stick", "SanDisk \n", -1, EACCES, 1, false, false},
+                        Case{"card reader, access late", "Generic-\n", 2, EACCES, 1, false, false},
+                        Case{"longer vendor word", "TOLVIX\n", -1, EACCES, 1, false, false},
+                        Case{"no vendor", nullptr, -1, EACCES, 1, false, false}}) {
     SCOPED_TRACE(c.name);
+    fs::remove_all(m_sys / "sdc");
+    AddDisk(m_sys, "sdc", true, "8:32");
+    if (c.vendor) Write(m_sys / "sdc" / "device" / "vendor", c.vendor);
     int tries = 0;
+    int refusals = c.refusals;
+    int error = c.error;
     std::string path;
     m_options.openDevice = [&](const char* p, int flags) {
       path = p;
-      EXPECT_EQ(flags, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      EXPECT_EQ(flags, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ++tries;
-      if (c.refusals < 0 || tries <= c.refusals) {
-        errno = c.error;
+      if (refusals < 0 || tries <= refusals) {
+        errno = error;
         return -1;
       }
-      return open("/dev/null", O_RDWR | O_CLOEXEC);
+      return open("/dev/null", O_RDONLY | O_CLOEXEC);
     };
     LinuxStorage storage(m_options);
-    tries = 0;
-    auto volume = storage.OpenVolume('E');
+    ASSERT_EQ(storage.DiskName('E'), "sdc");
+    auto volume = storage.OpenVolume('E', VolumeAccess::kRead);
     EXPECT_EQ(tries, c.expectedTries);
     EXPECT_EQ(volume != nullptr, c.opens);
     EXPECT_EQ(path, m_options.devDir + "/sdc");
+
+    // Every later opening of the same arrival fails at once.
+    tries = 0;
+    refusals = -1;
+    error = EACCES;
+    EXPECT_EQ(storage.OpenVolume('E', VolumeAccess::kRead), nullptr);
+    EXPECT_EQ(tries, 1);
+    storage.Refresh();
+    tries = 0;
+    EXPECT_EQ(storage.OpenVolume('E', VolumeAccess::kRead), nullptr);
+    EXPECT_EQ(tries, 1) << "still the same arrival";
+
+    // Plugged again, it is a new arrival under a new letter.
+    fs::rename(m_sys / "sdc", m_temp.path() / "unplugged");
+    storage.Refresh();
+    fs::rename(m_temp.path() / "unplugged", m_sys / "sdc");
+    storage.Refresh();
+    ASSERT_EQ(storage.DiskName('F'), "sdc");
+    tries = 0;
+    refusals = -1;
+    EXPECT_EQ(storage.OpenVolume('F', VolumeAccess::kRead), nullptr);
+    EXPECT_EQ(tries, c.mayBeRecorder ? 1 + m_options.accessRetries : 1);
   }
   LinuxStorageOptions plain = m_options;
   plain.openDevice = nullptr;
   LinuxStorage storage(plain);
-  EXPECT_EQ(storage.OpenVolume('Q'), nullptr) << "unmapped letter";
-  EXPECT_EQ(storage.OpenVolume('D'), nullptr) << "no device node";
+  EXPECT_EQ(storage.OpenVolume('Q', VolumeAccess::kRead), nullptr) << "unmapped letter";
+  EXPECT_EQ(storage.OpenVolume('D', VolumeAccess::kRead), nullptr) << "no device node";
 }
 
 // Not SCSI: a regular file, /dev/null, a loop device. Each must answer the
@@ -293,7 +346,7 @@ TEST(LinuxStorageOnThisMachine, MapsOnlyScsiDisks) {
   EXPECT_EQ(storage.LetterOf("loop0"), 0);
   if (storage.DiskName('D').empty()) {
     EXPECT_FALSE(platform::SystemStorage().IsRemovable('D'));
-    EXPECT_EQ(platform::SystemStorage().OpenVolume('D'), nullptr);
+    EXPECT_EQ(platform::SystemStorage().OpenVolume('D', VolumeAccess::kRead), nullptr);
     EXPECT_EQ(platform::SystemStorage().OpenRootFolder('D', "TOLVI"), nullptr);
   }
 }

@@ -45,7 +45,7 @@ class ReplyStorage : public platform::Storage {
  public:
   explicit ReplyStorage(Input& input) : m_input(input) {}
   bool IsRemovable(char) override { return true; }
-  std::unique_ptr<platform::Volume> OpenVolume(char) override {
+  std::unique_ptr<platform::Volume> OpenVolume(char, platform::VolumeAccess) override {
     return std::make_unique<ReplyVolume>(m_input);
   }
   bool RootEntryExists(char, const std::string&) override { return false; }
