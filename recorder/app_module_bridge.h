@@ -43,9 +43,11 @@ class app_module_bridge final : public module {
   void SyncTime(std::optional<int64_t> time = std::nullopt);
   // GUI thread. A record of 48 x 0xFF is refused with MSGBOX_NO_PROFILE;
   // otherwise the settings are written, and with scheduled recording the
-  // schedule after them.
+  // schedule after them, unless a packet of it could not be read (then the
+  // sync fails instead).
   void SyncSettings(const SettingsRecord& settings);
-  // GUI thread: the schedule's packets, count-1 down to 1, then packet 0.
+  // GUI thread: the schedule's packets, count-1 down to 1, then packet 0;
+  // nothing for a schedule with a packet this connection could not read.
   void SyncSchedule();
 
   // The letter of the recorder whose data the DvrInfo holds, 0 for none.

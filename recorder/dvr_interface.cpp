@@ -129,7 +129,7 @@ void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
 constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 
-// A letter, or a record for requests that carry a sync's tag.
+// What a write failure and a re-read carry: the drive and the sync's tag.
 DeviceRecord TaggedRecord(uint8_t letter, uint8_t syncTag) {
   DeviceRecord record = MakeClearedRecord(letter);
   record.syncTag = syncTag;
@@ -239,10 +239,10 @@ void dvr_interface::Handle(ModuleMessage& message) {
       ReportWrite(WriteClock(m_storage, *record), *record, true);
       break;
     case MSG_WRITE_SETTINGS:
+      ReportWrite(WriteSettings(m_storage, *record), *record, true);
+      break;
     case MSG_WRITE_SCHEDULE:
-      ReportWrite(message.id == MSG_WRITE_SETTINGS ? WriteSettings(m_storage, *record)
-                                                    : WriteSchedulePacket(m_storage, *record),
-                  *record, true);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, true);
       break;
     case MSG_WRITE_SCHEDULE_PACKET:
       ReportWrite(WriteSchedulePacket(m_storage, *record), *record, false);

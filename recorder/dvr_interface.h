@@ -83,7 +83,8 @@ class dvr_interface final : public module {
   platform::Storage& m_storage;
   std::unique_ptr<DriveTable> driveTable;
   // Letters whose removal or missing card was told and that have not had a
-  // medium since; the worker's own, never shared. Letter 0 (no current
-  // drive) is never kept: no schedule goes out without one.
+  // medium since; the worker's own, never shared. Letter 0 (a sync while no
+  // drive is current) is never kept: without a current drive there is no
+  // schedule, so such a sync is one request, and each is answered.
   std::set<uint8_t> m_lost;
 };
