@@ -295,12 +295,12 @@ TEST(LinkFaults, ARecorderPulledOutMidwayIsDisconnectedWithoutTheCardNotice) {
 // Two syncs queued back to back, the first refused: each re-read tells the
 // failure of its own sync, not of the other.
 TEST(LinkFaults, EachReReadCarriesTheFailureOfItsOwnSync) {
+  std::mutex gate;  // outlives the workers that may wait on it
   LinkFixture link;
   EmulatedDrive& drive = AddRecorder(link, kModelI, {});
   link.Start();
   ASSERT_TRUE(link.Connect());
 
-  std::mutex gate;
   gate.lock();
   drive.SetCommandHook([&gate](const EmulatedCommand&) { std::lock_guard<std::mutex> wait(gate); });
   EmulatedFault refuse;
@@ -322,7 +322,6 @@ TEST(LinkFaults, EachReReadCarriesTheFailureOfItsOwnSync) {
   EXPECT_TRUE(reports[1].writeFailed) << "the refused settings";
   EXPECT_FALSE(reports[2].writeFailed) << "the clock the recorder took";
   EXPECT_EQ(reports[2].clock, 1700000000);
-  drive.SetCommandHook({});
 }
 
 }  // namespace
