@@ -42,7 +42,8 @@ run() {
   app=$!
   shown=no
   i=0
-  while [ $i -lt 150 ]; do
+  # Up to a minute: an ASan build on a busy machine is slow to show it.
+  while [ $i -lt 600 ]; do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Kemrith\": (\"$class\" "; then shown=yes; break; fi
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1

@@ -56,8 +56,9 @@ TEST(Program, StartsInTheStoredLanguageWithItsMessagesOnStandardErrorOnly) {
     execl(KEMRITH_PROGRAM, KEMRITH_PROGRAM, "--display=:99", "--help", static_cast<char*>(nullptr));
     _exit(127);
   }
+  // Generous: an ASan build on a busy machine takes well over 10 s to show it.
   bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
+  for (int i = 0; i < 600 && !up; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (const std::string& name : TopLevelNames()) up = up || name == "Kemrith";
   }
