@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include <wx/frame.h>
 
@@ -57,6 +58,7 @@ struct DeviceNotification {
   int32_t utcOffset = 0;
   int32_t dstFlag = 0;
   SettingsRecord settings{};
+  uint8_t syncTag = 0;  // the sync whose re-read this is; 0 for none
   bool writeFailed = false;
 };
 
@@ -114,6 +116,9 @@ class wxMainFrame : public wxFrame {
   void HandleNotification(const DeviceNotification& note);
   void HandleGone(const DeviceNotification& note);
   void HandleDataReady(const DeviceNotification& note);
+  // Which page's sync a bridge tag stands for; -1 when none is known.
+  void RememberSync(uint8_t tag, int pageId);
+  int SyncCause(uint8_t tag) const;
 
   wxBoxSizer* m_pageSizer = nullptr;
   wxBoxSizer* m_syncSizer = nullptr;
@@ -145,6 +150,8 @@ class wxMainFrame : public wxFrame {
   // arrives while an earlier one waits for MSGBOX_NO_SD_CARD is kept here and
   // handled after it, in order.
   std::deque<DeviceNotification> m_backlog;
+  // The latest syncs' tags with the page that sent each, newest last.
+  std::deque<std::pair<uint8_t, int>> m_syncCauses;
   bool m_handlingNotification = false;
   int m_handledNotifications = 0;
   // Set by a page switch; the next erase of the frame moves the focus once.

@@ -125,8 +125,11 @@ void wxMainFrame::OnTabClicked(void* pageId) {
 }
 
 void wxMainFrame::OnSyncClicked(void*) {
-  layout_Page* page = m_pages[m_currentPage];
+  const int pageId = m_currentPage;
+  layout_Page* page = m_pages[pageId];
+  const uint8_t before = m_bridge->LastSyncTag();
   page->Apply();
+  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before) RememberSync(tag, pageId);
   if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
   int modelId;
   {

@@ -16,7 +16,27 @@
 namespace {
 // The window id of the queued notification events.
 constexpr int kNotificationEventId = 1100;
+// Syncs remembered with their pages: far more than can wait for a re-read.
+constexpr size_t kRememberedSyncs = 16;
+
+bool Usable(int state) {
+  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
+         state == PAGE_STATE_CHANGED;
+}
 }  // namespace
+
+void wxMainFrame::RememberSync(uint8_t tag, int pageId) {
+  m_syncCauses.emplace_back(tag, pageId);
+  if (m_syncCauses.size() > kRememberedSyncs) m_syncCauses.pop_front();
+}
+
+int wxMainFrame::SyncCause(uint8_t tag) const {
+  if (tag == 0) return -1;
+  for (auto it = m_syncCauses.rbegin(); it != m_syncCauses.rend(); ++it) {
+    if (it->first == tag) return it->second;
+  }
+  return -1;
+}
 
 void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
   if (id != MSG_DISCONNECTED && id != MSG_NO_SD_CARD && id != MSG_DATA_READY) return;
@@ -31,6 +51,7 @@ void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
     note.utcOffset = m_dvrInfo.utcOffset;
     note.dstFlag = m_dvrInfo.dstFlag;
     note.settings = m_dvrInfo.settings;
+    note.syncTag = m_dvrInfo.reportedSync;
     note.writeFailed = m_dvrInfo.writeFailed;
   }
   auto* event = new wxThreadEvent(wxEVT_THREAD, kNotificationEventId);
@@ -93,22 +114,35 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
   m_banner->m_firmwareText = note.firmwareText;
   m_banner->Refresh();
 
-  LoadRecord(m_pages[model.settingsPageId], note.settings);
-  LoadRecord(m_pages[model.profilesPageId], note.settings);
+  // A page's own sync shows what the recorder holds afterwards; a page with
+  // edits not yet sent keeps them over a re-read that another page caused.
+  const int cause = SyncCause(note.syncTag);
+  const auto showsRecorder = [&](int id) {
+    return m_pages[id]->m_state != PAGE_STATE_CHANGED || id == cause;
+  };
+  const int modelPages[] = {model.settingsPageId, model.profilesPageId};
+  for (int id : modelPages) {
+    if (showsRecorder(id)) LoadRecord(m_pages[id], note.settings);
+  }
   ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
   PointSettingsTab(note.modelId);
 
   layout_Page* current = m_pages[m_currentPage];
-  if (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED) {
-    if (note.writeFailed) {
-      // The recorder did not take the write: what it holds is shown, but not
-      // as saved.
-      current->SetState(PAGE_STATE_CHANGED);
-    } else if (TabOf(m_currentPage) == m_tabs[TAB_SETTINGS]) {
-      for (int id : {model.settingsPageId, model.profilesPageId}) {
-        m_pages[id]->SetState(PAGE_STATE_SYNCED);
+  if (note.writeFailed) {
+    // The recorder did not take the write: what it holds is shown, but the
+    // page that sent it is not saved, whatever it showed before. Out of
+    // SYNCED first: the date/time page takes CHANGED for its custom mode only.
+    layout_Page* sender = m_pages[cause >= 0 ? cause : m_currentPage];
+    if (Usable(sender->m_state)) {
+      sender->SetState(PAGE_STATE_CONNECTED);
+      sender->SetState(PAGE_STATE_CHANGED);
+    }
+  } else if (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED) {
+    if (TabOf(m_currentPage) == m_tabs[TAB_SETTINGS]) {
+      for (int id : modelPages) {
+        if (showsRecorder(id)) m_pages[id]->SetState(PAGE_STATE_SYNCED);
       }
-    } else {
+    } else if (showsRecorder(m_currentPage)) {
       current->SetState(PAGE_STATE_SYNCED);
     }
   }

@@ -4,6 +4,7 @@
 // the remaining schedule packets, and tells the interface. Its syncs turn
 // the user's clock, settings and schedule into requests for the device module.
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -42,13 +43,19 @@ class app_module_bridge final : public module {
   void SyncTime(std::optional<int64_t> time = std::nullopt);
   // GUI thread. A record of 48 x 0xFF is refused with MSGBOX_NO_PROFILE;
   // otherwise the settings are written, and with scheduled recording the
-  // schedule after them.
+  // schedule after them, unless a packet of it could not be read (then the
+  // sync fails instead).
   void SyncSettings(const SettingsRecord& settings);
-  // GUI thread: the schedule's packets, count-1 down to 1, then packet 0.
+  // GUI thread: the schedule's packets, count-1 down to 1, then packet 0;
+  // nothing for a schedule with a packet this connection could not read.
   void SyncSchedule();
 
   // The letter of the recorder whose data the DvrInfo holds, 0 for none.
   uint8_t CurrentDrive() const;
+  // The tag of the latest sync (1..255, then round again; 0 before the
+  // first). Its re-read is reported with it in DvrInfo::reportedSync, so the
+  // window can tell which page's sync a re-read answers.
+  uint8_t LastSyncTag() const;
 
  protected:
   void Handle(ModuleMessage& message) override;
@@ -56,13 +63,28 @@ class app_module_bridge final : public module {
 
  private:
   void Report(int32_t id, const MessagePayload& payload);
-  uint8_t StartSync();  // clears the write failure; gives the current drive
-  // The schedule's packets for `letter` (count-1 down to 0), taken under the
-  // state lock; none without a schedule.
-  std::vector<DeviceRecord> EncodeSchedule(uint8_t letter);
+  // The schedule packet to read after `record`, which answered the request
+  // for packet `asked`; the packet count when the walk is over. Under the
+  // state lock.
+  uint8_t NextPacket(const DeviceRecord& record, uint8_t asked, bool taken) const;
+  // The drive a sync writes to and the sync's tag.
+  struct SyncStart {
+    uint8_t letter;
+    uint8_t tag;
+  };
+  // A new tag with no failure yet. The letter is the current drive only
+  // when this connection read its identity: a recorder of an unknown model
+  // is never written to (0 reaches no drive).
+  SyncStart StartSync();
+  // The schedule's packets (count-1 down to 0), taken under the state lock;
+  // none without a schedule. A schedule with a packet this connection could
+  // not read is not sent, and the sync counts as failed.
+  std::vector<DeviceRecord> EncodeSchedule(const SyncStart& sync);
   void SendSchedule(const std::vector<DeviceRecord>& packets);  // in order, outside the lock
 
   uint8_t currentDrive = 0;  // under dvrInfo.stateLock
+  uint8_t m_syncTag = 0;     // under dvrInfo.stateLock
+  std::bitset<256> m_failedSyncs;  // by tag, under dvrInfo.stateLock
   DvrInfo& dvrInfo;
   DeviceNotifyCallback notify;  // under m_notifyLock
   UserNotice& messageBoxes;

@@ -39,7 +39,10 @@ struct DeviceRecord {
   uint8_t driveLetter;               // 0
   uint8_t identity[kIdentitySize];   // 1..32, MODE_PAGE_IDENTITY as read
   uint8_t partsRead;                 // 33: DevicePart bits; 0 in a cleared record
-  uint8_t unused[6];                 // 34..39
+  // 34: the bridge's sync whose writes this record carries or whose re-read
+  // it answers; 0 for reads no sync asked for (the connect's).
+  uint8_t syncTag;
+  uint8_t unused[5];                 // 35..39
   int64_t clock;                     // 40..47; only the low 32 bits travel
   int32_t utcOffset;                 // 48..51, seconds east of UTC
   int32_t dstFlag;                   // 52..55
@@ -53,6 +56,7 @@ struct DeviceRecord {
 static_assert(sizeof(DeviceRecord) == 152, "DeviceRecord is the 152-byte message payload");
 static_assert(offsetof(DeviceRecord, identity) == 1);
 static_assert(offsetof(DeviceRecord, partsRead) == 33);
+static_assert(offsetof(DeviceRecord, syncTag) == 34);
 static_assert(offsetof(DeviceRecord, clock) == 40);
 static_assert(offsetof(DeviceRecord, utcOffset) == 48);
 static_assert(offsetof(DeviceRecord, dstFlag) == 52);

@@ -95,25 +95,83 @@ void dvr_interface::RecheckDrives() {
   for (uint8_t letter : letters) Notify(MSG_DRIVE_REMOVED, MessagePayload::Letter(letter));
 }
 
-void dvr_interface::ReadAll(uint8_t letter) {
+namespace {
+
+// A read that fails is tried again: one unread part is a hole that must not
+// pass for the recorder's state, and most failures do not last.
+constexpr int kReadAttempts = 3;
+
+using PartRead = bool (*)(platform::Storage&, DeviceRecord&);
+
+// The packet asked for, by index and, when the request names one, by kind.
+// A reply of another packet is not a read of this one: the record keeps what
+// it held, so that no other packet's slots pass for this one's.
+bool ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
+  const SchedulePacket asked = record.schedulePacket;
+  if (ReadSchedulePacket(storage, record) && record.schedulePacket[1] == asked[1] &&
+      (asked[0] == 0 || record.schedulePacket[0] == asked[0])) {
+    return true;
+  }
+  record.schedulePacket = asked;
+  record.partsRead &= static_cast<uint8_t>(~PART_SCHEDULE_PACKET);
+  return false;
+}
+
+template <size_t N>
+void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N]) {
+  for (PartRead read : reads) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+      if (read(storage, record)) break;
+    }
+  }
+}
+
+constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
+constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
+
+// What a write failure and a re-read carry: the drive and the sync's tag.
+DeviceRecord TaggedRecord(uint8_t letter, uint8_t syncTag) {
   DeviceRecord record = MakeClearedRecord(letter);
-  ReadIdentity(m_storage, record);
-  ReadClock(m_storage, record);
-  ReadSettings(m_storage, record);
-  ReadSchedulePacket(m_storage, record);
+  record.syncTag = syncTag;
+  return record;
+}
+
+}  // namespace
+
+void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
+  DeviceRecord record = TaggedRecord(letter, syncTag);
+  ReadParts(m_storage, record, kFullRead);
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   DeviceRecord copy = request;
-  ReadClock(m_storage, copy);
-  ReadSchedulePacket(m_storage, copy);
+  ReadParts(m_storage, copy, kPacketRead);
   copy.SetPacketIndex(request.PacketIndex());
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
 }
 
-void dvr_interface::ReportWrite(bool written, uint8_t letter) {
-  if (!written) Notify(MSG_WRITE_FAILED, MessagePayload::Letter(letter));
+void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, bool reread) {
+  const DeviceRecord tagged = TaggedRecord(request.driveLetter, request.syncTag);
+  if (!written) Notify(MSG_WRITE_FAILED, MessagePayload::Record(tagged));
+  if (reread) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+}
+
+void dvr_interface::RemoveDrive(uint8_t letter) {
+  const int32_t kind = driveTable->Find(letter).kind;
+  driveTable->Remove(letter);
+  m_lost.insert(letter);  // what is still queued for it finds nobody to tell
+  if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+}
+
+void dvr_interface::MediumMissing(uint8_t letter) {
+  if (m_lost.count(letter) != 0) return;
+  if (driveTable->Contains(letter) && !IsRecorderDrive(m_storage, letter)) {
+    RemoveDrive(letter);
+    return;
+  }
+  if (letter != 0) m_lost.insert(letter);
+  Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
 }
 
 void dvr_interface::Handle(ModuleMessage& message) {
@@ -124,26 +182,25 @@ void dvr_interface::Handle(ModuleMessage& message) {
     case MSG_DRIVE_ARRIVED:
       if (!IsRecorderDrive(m_storage, letter) || driveTable->Contains(letter)) return;
       driveTable->Add(letter);
+      m_lost.erase(letter);
       if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
           driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
         Notify(MSG_CONNECT, MessagePayload::Letter(letter));
       }
       return;
 
-    case MSG_DRIVE_REMOVED: {
+    case MSG_DRIVE_REMOVED:
       if (IsRecorderDrive(m_storage, letter) || !driveTable->Contains(letter)) return;
-      const int32_t kind = driveTable->Find(letter).kind;
-      driveTable->Remove(letter);
-      if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+      RemoveDrive(letter);
       return;
-    }
 
     case MSG_CONNECT:
       if (IsMediaPresent(m_storage, letter)) {
+        m_lost.erase(letter);
         Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
         Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
       } else {
-        Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
+        MediumMissing(letter);
       }
       return;
 
@@ -162,12 +219,14 @@ void dvr_interface::Handle(ModuleMessage& message) {
   const bool needsRecord = message.id != MSG_READ_ALL;
   if (needsRecord && record == nullptr) return;
   if (!IsMediaPresent(m_storage, letter)) {
-    Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
+    MediumMissing(letter);
     return;
   }
+  m_lost.erase(letter);
   switch (message.id) {
     case MSG_READ_ALL:
-      ReadAll(letter);
+      // After a write, the request carries the sync's tag.
+      ReadAll(letter, record != nullptr ? record->syncTag : 0);
       break;
     case MSG_READ_SCHEDULE_PACKET:
       ReadNextPacket(*record);
@@ -177,19 +236,16 @@ void dvr_interface::Handle(ModuleMessage& message) {
       // the payload in place is safe.
       record->utcOffset = LocalUtcOffset();
       record->dstFlag = 0;
-      ReportWrite(WriteClock(m_storage, *record), letter);
-      Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
+      ReportWrite(WriteClock(m_storage, *record), *record, true);
       break;
     case MSG_WRITE_SETTINGS:
-      ReportWrite(WriteSettings(m_storage, *record), letter);
-      Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
+      ReportWrite(WriteSettings(m_storage, *record), *record, true);
       break;
     case MSG_WRITE_SCHEDULE:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), letter);
-      Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, true);
       break;
     case MSG_WRITE_SCHEDULE_PACKET:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), letter);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, false);
       break;
     default:
       break;

@@ -68,11 +68,23 @@ class dvr_interface final : public module {
   void Handle(ModuleMessage& message) override;
 
  private:
-  void ReadAll(uint8_t letter);
+  void ReadAll(uint8_t letter, uint8_t syncTag);
   void ReadNextPacket(const DeviceRecord& request);
-  // Runs a write and tells the bridge when the recorder did not take it.
-  void ReportWrite(bool written, uint8_t letter);
+  // Tells the bridge when the recorder did not take a write of the sync
+  // `request` belongs to, then asks for the re-read on that sync's behalf.
+  void ReportWrite(bool written, const DeviceRecord& request, bool reread);
+  // A request found no medium: the first time since the drive last had one,
+  // either its removal (it no longer answers as a recorder) or its missing
+  // card is told; the requests queued behind it stay silent.
+  void MediumMissing(uint8_t letter);
+  // Takes the drive out of the table; MSG_DISCONNECTED for a connectable one.
+  void RemoveDrive(uint8_t letter);
 
   platform::Storage& m_storage;
   std::unique_ptr<DriveTable> driveTable;
+  // Letters whose removal or missing card was told and that have not had a
+  // medium since; the worker's own, never shared. Letter 0 (a sync while no
+  // drive is current) is never kept: without a current drive there is no
+  // schedule, so such a sync is one request, and each is answered.
+  std::set<uint8_t> m_lost;
 };

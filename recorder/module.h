@@ -30,9 +30,9 @@ enum ModuleMessageId : int32_t {
   MSG_CONNECTED = 0x4001000,
   MSG_NO_SD_CARD = 0x4001001,
   MSG_DATA_READY = 0x4001002,
-  // A write the recorder did not take (drive letter). The bridge remembers it
-  // in DvrInfo::writeFailed, so the re-read that follows is not taken for
-  // proof that the write landed.
+  // A write the recorder did not take: a DeviceRecord with the drive letter
+  // and the tag of the sync it belonged to. The bridge remembers it for that
+  // sync, so that the sync's re-read is not taken for proof that it landed.
   MSG_WRITE_FAILED = 0x4001003,
 };
 

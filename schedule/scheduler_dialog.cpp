@@ -113,6 +113,8 @@ void SchedulerDialog::OnOk(wxCommandEvent&) {
     if (schedule != nullptr && now == schedule && scheduleSlot.scheduleSerial == openedSerial &&
         now->kind == openedKind && table->schedule->kind == openedKind) {
       AssignSchedule(*now, *table->schedule);
+      // Kept over re-reads until a settings sync sends it.
+      scheduleSlot.scheduleEdited = true;
       written = true;
     }
   }

@@ -13,9 +13,13 @@
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "platform/desktop/device_watcher.h"
+#include "recorder/app_module_bridge.h"
+#include "recorder/dvr_interface.h"
 #include "recorder/module.h"
 #include "shared/message_boxes.h"
 #include "shared/model_table.h"
+#include "shared/schedule_record.h"
+#include "shared/settings_record.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 
@@ -199,6 +203,90 @@ TEST_F(MainWindowTest, NotificationsThatArriveWhileTheNoCardBoxIsOpenWaitTheirTu
   EXPECT_EQ(PageStates(frame), AllPages(PAGE_STATE_CONNECTED));
   EXPECT_EQ(StatusText(), "DVR Connected");
   EXPECT_FALSE(frame.HandlingNotification());
+}
+
+// A scheduled settings sync of a kind-II recorder sends four requests, and
+// each finds the card gone: the user hears of the loss once.
+TEST_F(MainWindowTest, ACardPulledBeforeAScheduledSyncShowsOneBox) {
+  wxMainFrame& frame = Open();
+  test_support::EmulatedDrive& drive = Plug();
+  drive.SetIdentity("TM-5190", "1.00");
+  drive.SetScheduleKind(SCHEDULE_KIND_II);
+  Arrive();
+  ASSERT_EQ(StatusText(), "DVR Connected");
+  drive.SetCardPresent(false);
+  ScopedModalAnswer answer(wxID_OK);
+  SettingsRecord settings = app_test::Tm5073Record();
+  settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
+  const int before = frame.HandledNotifications();
+  frame.Bridge().SyncSettings(settings);
+  ASSERT_TRUE(WaitForNotifications(1));
+  // Both workers done: whatever they told is queued to the window by now.
+  ASSERT_TRUE(test_support::PumpUntil(
+      [&] { return frame.Devices().QueuedCount() == 0 && frame.Bridge().QueuedCount() == 0; }));
+  test_support::Pump();
+  EXPECT_EQ(answer.shown().size(), 1u);
+  EXPECT_EQ(frame.HandledNotifications(), before + 1);
+  EXPECT_EQ(PageStates(frame), AllPages(PAGE_STATE_DISCONNECTED));
+}
+
+// Pulled out while its packets are read: gone, so "DVR Disconnected" and no
+// box about its card (an unexpected box fails the test).
+TEST_F(MainWindowTest, ARecorderPulledOutWhileItIsReadShowsDisconnectedWithoutTheBox) {
+  wxMainFrame& frame = Open();
+  test_support::EmulatedDrive& drive = Plug();
+  drive.SetIdentity("TM-5190", "1.00");
+  drive.SetScheduleKind(SCHEDULE_KIND_II);
+  test_support::EmulatedFault unplug;
+  unplug.action = test_support::EmulatedFault::Action::kRemove;
+  unplug.kind = test_support::EmulatedCommandKind::kModeSense;
+  unplug.page = test_support::EmulatedDrive::kPageSchedule;
+  unplug.subpage = 1;
+  drive.AddFault(unplug);
+  Arrive();
+  EXPECT_EQ(StatusText(), "DVR Disconnected");
+  EXPECT_EQ(PageStates(frame), AllPages(PAGE_STATE_DISCONNECTED));
+  EXPECT_TRUE(frame.Banner()->m_modelText.empty());
+
+  // The removal's device event finds nothing more to tell.
+  const int handled = frame.HandledNotifications();
+  m_storage.Remove('D');
+  frame.Watcher().Inject(DBT_DEVICEREMOVECOMPLETE);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return frame.Devices().QueuedCount() == 0; }));
+  test_support::Pump();
+  EXPECT_EQ(frame.HandledNotifications(), handled);
+}
+
+// Without its identity the recorder's model is unknown: read again, and if
+// that fails too, not shown as any model at all.
+TEST_F(MainWindowTest, ARecorderWhoseIdentityCannotBeReadIsNotShownAsAnotherModel) {
+  for (const int times : {1, -1}) {
+    SCOPED_TRACE(times);
+    wxMainFrame& frame = Open();
+    test_support::EmulatedDrive& drive = Plug();
+    drive.SetIdentity("TM-5190", "7.7");
+    test_support::EmulatedFault fault;
+    fault.action = test_support::EmulatedFault::Action::kCheckCondition;
+    fault.senseKey = 0x05;
+    fault.kind = test_support::EmulatedCommandKind::kModeSense;
+    fault.page = test_support::EmulatedDrive::kPageIdentity;
+    fault.times = times;
+    drive.AddFault(fault);
+    ClickTab(TAB_SETTINGS);
+    Arrive();
+    if (times == 1) {
+      EXPECT_EQ(frame.Banner()->m_modelText, "TM-5190-442");
+      EXPECT_EQ(frame.CurrentPage(), PAGE_ID_PROFILES_TM5190);
+      EXPECT_EQ(StatusText(), "DVR Connected");
+    } else {
+      EXPECT_TRUE(frame.Banner()->m_modelText.empty());
+      EXPECT_EQ(frame.CurrentPage(), PAGE_ID_PROFILES_TM5073);
+      EXPECT_EQ(PageStates(frame), AllPages(PAGE_STATE_DISCONNECTED));
+      EXPECT_EQ(StatusText(), "DVR Disconnected");
+    }
+    Close();
+    m_storage.Remove('D');
+  }
 }
 
 TEST_F(MainWindowTest, TabsSwitchPagesAndTheShownTabIgnoresItsOwnClick) {

@@ -160,6 +160,91 @@ TEST_F(SyncTest, AWriteTheRecorderRefusesStaysChangedAndShowsWhatItHolds) {
   EXPECT_EQ(RecorderSettings(), Bytes(Gather(PAGE_ID_SETTINGS_TM5073)));
 }
 
+// A page's edits that no sync has sent yet outlive the re-read that another
+// page's sync causes; the page's own sync then shows what the recorder holds.
+TEST_F(SyncTest, AChangedSettingsPageKeepsItsEditsOverTheReReadOfAClockSync) {
+  const struct {
+    int mode;
+    int page;
+  } cases[] = {{SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
+               {SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    OpenConnected(c.mode);
+    if (c.mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(c.page, 0, 0);
+    } else {
+      ChooseProfile(c.page, 2);
+    }
+    const SettingsRecord edited = Gather(c.page);
+    ASSERT_NE(edited, app_test::Tm5073Record());
+
+    ClickTab(TAB_TIME);
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Date Time Updated");
+    ClickTab(TAB_SETTINGS);
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_EQ(Gather(c.page), edited);
+    EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
+
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderSettings(), Bytes(edited));
+    EXPECT_EQ(Gather(c.page), edited);
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
+// After a sync that worked, one that the recorder refuses: the page that
+// sent it is not saved, whatever it showed before.
+TEST_F(SyncTest, AWriteRefusedAfterOneThatWorkedIsNotShownAsSaved) {
+  const struct {
+    const char* what;
+    int tab;
+    bool customTime;
+    uint8_t page;
+    const char* notSaved;
+  } cases[] = {
+      {"PC time", TAB_TIME, false, EmulatedDrive::kPageClock, "DVR Connected"},
+      {"custom time", TAB_TIME, true, EmulatedDrive::kPageClock, "Custom Time Not Sync"},
+      {"settings", TAB_SETTINGS, false, EmulatedDrive::kPageSettings, "Settings Not Sync"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenConnected(SETTINGS_MODE_CUSTOM);
+    ClickTab(c.tab);
+    const char* saved = "Settings Saved";
+    if (c.tab == TAB_SETTINGS) {
+      ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
+    } else {
+      saved = "Date Time Updated";
+      auto* time = dynamic_cast<app_pageTime*>(m_frame->Page(PAGE_ID_TIME));
+      ASSERT_NE(time, nullptr);
+      if (c.customTime) {
+        time->m_customRadio->SetValue(true);
+        Command(*time->m_customRadio, wxEVT_RADIOBUTTON);
+        time->m_datePicker->PickDate(wxDateTime(17, wxDateTime::May, 2024));
+        test_support::Pump(std::chrono::milliseconds(10));
+      }
+    }
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), saved);
+
+    EmulatedFault fault;
+    fault.action = EmulatedFault::Action::kCheckCondition;
+    fault.kind = test_support::EmulatedCommandKind::kModeSelect;
+    fault.page = c.page;
+    fault.senseKey = 0x05;
+    m_drive->AddFault(fault);
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), c.notSaved);
+    EXPECT_NE(m_frame->Page(m_frame->CurrentPage())->m_state, PAGE_STATE_SYNCED);
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
 TEST_F(SyncTest, TheOptionPagesModeSwitchesTheSettingsTabBetweenTheModelsTwoPages) {
   OpenConnected(SETTINGS_MODE_EXPRESS);
   ClickTab(TAB_OPTION);

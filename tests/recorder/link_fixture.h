@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "recorder/app_module_bridge.h"
@@ -38,6 +39,19 @@ inline ModelTable TestModelTable() {
   table.Assign(ModelInfo(20, "QVT-42", "QVT-42", PAGE_ID_PROFILES_QVT42, PAGE_ID_SETTINGS_QVT42,
                          SCHEDULE_KIND_III, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0}));
   return table;
+}
+
+// The MODE SELECTs a drive received: "SELECT 25", "SELECT 28#2" (with the
+// packet index).
+inline std::vector<std::string> Selects(const test_support::EmulatedDrive& drive) {
+  std::vector<std::string> selects;
+  for (const test_support::EmulatedCommand& command : drive.Commands()) {
+    if (command.kind != test_support::EmulatedCommandKind::kModeSelect) continue;
+    std::string text = test_support::Describe(command);
+    if (command.page == MODE_PAGE_SCHEDULE) text += "#" + std::to_string(command.parameters[1]);
+    selects.push_back(text);
+  }
+  return selects;
 }
 
 class LinkFixture {

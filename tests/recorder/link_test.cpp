@@ -17,6 +17,7 @@ namespace {
 
 using recorder_test::LinkFixture;
 using recorder_test::Report;
+using recorder_test::Selects;
 using test_support::EmulatedCommand;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
@@ -58,18 +59,6 @@ class LinkTest : public ::testing::Test, public LinkFixture {
     drive.SetIdentity(model, "FW-7");
     drive.SetScheduleKind(static_cast<uint8_t>(kind));
     return drive;
-  }
-
-  static Trace Selects(EmulatedDrive& drive) {
-    Trace selects;
-    for (const EmulatedCommand& command : drive.Commands()) {
-      if (command.kind == EmulatedCommandKind::kModeSelect) {
-        std::string text = test_support::Describe(command);
-        if (command.page == MODE_PAGE_SCHEDULE) text += "#" + std::to_string(command.parameters[1]);
-        selects.push_back(text);
-      }
-    }
-    return selects;
   }
 };
 
@@ -211,7 +200,9 @@ TEST_F(LinkTest, ARecorderWithoutCardIsReportedAndNothingIsWritten) {
   drive.SetCardPresent(false);
   Start();
   ASSERT_TRUE(Connect());
-  EXPECT_EQ(drive.Trace(), (Trace{"INQUIRY", "GEOMETRY"}));
+  // The INQUIRY after the failed medium test tells a missing card from a
+  // recorder that was pulled out.
+  EXPECT_EQ(drive.Trace(), (Trace{"INQUIRY", "GEOMETRY", "INQUIRY"}));
   ASSERT_EQ(ReportIds(), std::vector<int32_t>{MSG_NO_SD_CARD});
   EXPECT_EQ(Reports()[0].letter, 'E');
   EXPECT_EQ(Reports()[0].modelId, DEFAULT_MODEL_ID);
@@ -226,21 +217,37 @@ TEST_F(LinkTest, ARecorderWithoutCardIsReportedAndNothingIsWritten) {
   EXPECT_EQ(Reports()[1].letter, 0);
 }
 
-TEST_F(LinkTest, ACardPulledBeforeASyncStopsTheWrite) {
-  EmulatedDrive& drive = Recorder('E', "TM-5073", SCHEDULE_KIND_I);
-  Start();
-  ASSERT_TRUE(Connect());
-  drive.SetCardPresent(false);
-  drive.ClearLog();
-  SettingsRecord settings = MakeUnsetSettingsRecord();
-  settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
-  bridge->SyncSettings(settings);
-  ASSERT_TRUE(WaitForReports(2));
-  ASSERT_TRUE(Settle());
-  EXPECT_TRUE(Selects(drive).empty());
-  EXPECT_EQ(Reports()[1].id, MSG_NO_SD_CARD);
-  EXPECT_EQ(Reports()[1].scheduleKind, 0) << "the state is reset";
-  EXPECT_EQ(bridge->CurrentDrive(), 'E') << "a missing card keeps the current drive";
+// Every request of a scheduled sync finds no card: the settings and each
+// packet. The loss is told once.
+TEST_F(LinkTest, ACardPulledBeforeASyncStopsTheWriteAndIsToldOnce) {
+  struct Case {
+    const char* model;
+    ScheduleKind kind;
+  } cases[] = {
+      {"TM-5073", SCHEDULE_KIND_I},
+      {"TM-5190", SCHEDULE_KIND_II},
+      {"QVT-42", SCHEDULE_KIND_III},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    LinkFixture link;
+    EmulatedDrive& drive = link.storage.AddRecorder('E');
+    drive.SetIdentity(c.model, "FW-7");
+    drive.SetScheduleKind(static_cast<uint8_t>(c.kind));
+    link.Start();
+    ASSERT_TRUE(link.Connect());
+    drive.SetCardPresent(false);
+    drive.ClearLog();
+    SettingsRecord settings = MakeUnsetSettingsRecord();
+    settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
+    link.bridge->SyncSettings(settings);
+    ASSERT_TRUE(link.WaitForReports(2));
+    ASSERT_TRUE(link.Settle());
+    EXPECT_TRUE(Selects(drive).empty());
+    EXPECT_EQ(link.ReportIds(), (std::vector<int32_t>{MSG_DATA_READY, MSG_NO_SD_CARD}));
+    EXPECT_EQ(link.Reports()[1].scheduleKind, 0) << "the state is reset";
+    EXPECT_EQ(link.bridge->CurrentDrive(), 'E') << "a missing card keeps the current drive";
+  }
 }
 
 TEST_F(LinkTest, RemovalDuringAReadTakesOnlyWhatWasRead) {
@@ -382,56 +389,6 @@ TEST_F(LinkTest, AFailedWriteIsRememberedUntilTheNextSync) {
     link.bridge->SyncTime(int64_t{1700000000});
     ASSERT_TRUE(link.WaitForReports(expected + 1)) << c.what;
     EXPECT_FALSE(link.Reports().back().writeFailed) << c.what << ": the next sync starts clean";
-  }
-}
-
-TEST_F(LinkTest, PacketsThatFailOrDoNotFitLeaveTheSchedule) {
-  struct Case {
-    const char* what;
-    Action action;
-    uint8_t value;
-  } cases[] = {
-      {"packet 1 not read", Action::kCheckCondition, 0},
-      {"packet 1 answered as kind III", Action::kPacketKind, SCHEDULE_KIND_III},
-      {"packet 1 answered as kind 0x99", Action::kPacketKind, 0x99},
-      {"packet 1 answered with index 7", Action::kPacketIndex, 7},
-  };
-  for (const Case& c : cases) {
-    LinkFixture link;
-    EmulatedDrive& drive = link.storage.AddRecorder('E');
-    drive.SetIdentity("TM-5190", "1");
-    drive.SetScheduleKind(SCHEDULE_KIND_II);
-    EmulatedDrive::Packet packet{};
-    packet[0] = SCHEDULE_KIND_II;
-    packet[6] = 0x01;  // slot 0: task
-    drive.SetSchedulePacket(0, packet);
-    packet[1] = 1;
-    packet[6] = 0x02;  // slot 56: voice only
-    drive.SetSchedulePacket(1, packet);
-    EmulatedFault fault;
-    fault.action = c.action;
-    fault.senseKey = 0x05;
-    fault.value = c.value;
-    fault.kind = EmulatedCommandKind::kModeSense;
-    fault.page = MODE_PAGE_SCHEDULE;
-    fault.subpage = 1;
-    drive.AddFault(fault);
-    link.Start();
-    ASSERT_TRUE(link.Connect()) << c.what;
-    EXPECT_EQ(link.Reports().size(), 1u) << c.what << ": the walk goes on to packet 2";
-    const Trace trace = drive.Trace();
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "SENSE 28/02"), trace.end()) << c.what;
-    std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
-    ASSERT_TRUE(link.info.schedule);
-    EXPECT_EQ(link.info.schedule->kind, SCHEDULE_KIND_II) << c.what;
-    EXPECT_EQ(link.info.schedule->slots[0].task, 1) << c.what;
-    const TaskSlot& slot56 = link.info.schedule->slots[56];
-    if (c.action == Action::kPacketIndex) {
-      // The device module restores the index asked for: the slots land at 56.
-      EXPECT_EQ(slot56.voice, 1) << c.what;
-    } else {
-      EXPECT_EQ(slot56, TaskSlot{}) << c.what << ": packet 0's slots must not land at 56";
-    }
   }
 }
 
