@@ -4,12 +4,14 @@
 KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and running Kemrith needs.
-BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev gettext
-            fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
+# libglib2.0-dev: Setup reads the desktop's file-type openers through GIO.
+BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev libglib2.0-dev
+            gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
-# the desktop entry's validator, a window lister.
+# the desktop entry's validator, a window lister, the MIME database tool for
+# Setup's scratch desktop.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick desktop-file-utils x11-utils)
+           imagemagick desktop-file-utils x11-utils shared-mime-info)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
