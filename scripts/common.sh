@@ -9,9 +9,10 @@ BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev
             gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
 # the desktop entry's validator, a window lister, the MIME database tool for
-# Setup's scratch desktop.
+# Setup's scratch desktop, the Debian package's checker, and fakeroot for its
+# scratch-root install as a normal user.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick desktop-file-utils x11-utils shared-mime-info)
+           imagemagick desktop-file-utils x11-utils shared-mime-info lintian fakeroot)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
