@@ -96,6 +96,8 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   handler.exec = FromGLib(exec);
   const std::unique_ptr<gchar, GFree> icon(g_desktop_app_info_get_string(entry, "Icon"));
   handler.icon = FromGLib(icon.get());
+  const std::unique_ptr<gchar, GFree> path(g_desktop_app_info_get_string(entry, "Path"));
+  handler.workingDirectory = FromGLib(path.get());
   if (const char* file = g_desktop_app_info_get_filename(entry)) {
     handler.location = wxString(file, *wxConvFileName);
     if (handler.location.empty()) handler.location = FromGLib(file);

@@ -17,6 +17,7 @@ struct DesktopHandler {
   wxString exec;      // the Exec value, with the key file's own escapes undone
   wxString icon;      // the Icon value, for %i
   wxString location;  // the entry's file, for %k
+  wxString workingDirectory;  // the Path value: where the handler runs; empty: here
 };
 
 // The MIME type the desktop gives files with the extension ("msi":

@@ -97,13 +97,14 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   m_cancelButton->Hide();
 
   wxLogVerbose("Running %s", SetupCommandText(handler->exec, selection));
-  RunAndWait(args);  // the installer's result is not Setup's to report
+  // The installer's result is not Setup's to report.
+  RunAndWait(args, handler->workingDirectory);
   Close(true);
 }
 
 void wxMainFrame::OnCancel(wxCommandEvent& /*event*/) { Close(true); }
 
-void wxMainFrame::RunAndWait(const wxArrayString& args) {
+void wxMainFrame::RunAndWait(const wxArrayString& args, const wxString& folder) {
   std::vector<wxCharBuffer> buffers;
   buffers.reserve(args.size());
   std::vector<const char*> argv;
@@ -112,6 +113,9 @@ void wxMainFrame::RunAndWait(const wxArrayString& args) {
     argv.push_back(buffers.back().data());
   }
   argv.push_back(nullptr);
+  // The environment stays as it is; only the folder may change.
+  wxExecuteEnv env;
+  env.cwd = folder;
   // Synchronous: wx disables the windows and keeps them painted until the end.
-  wxExecute(argv.data(), wxEXEC_SYNC);
+  wxExecute(argv.data(), wxEXEC_SYNC, nullptr, &env);
 }

@@ -29,7 +29,7 @@ wxArrayString FromStd(const std::vector<std::string>& args) {
 }
 
 DesktopHandler Handler(const std::string& exec, const char* icon = "fake-icon") {
-  return {"Fake Opener", wxString::FromUTF8(exec), icon, "/apps/fake opener.desktop"};
+  return {"Fake Opener", wxString::FromUTF8(exec), icon, "/apps/fake opener.desktop", ""};
 }
 
 TEST(DesktopHandler, FindsTheRegisteredOpenerAsWritten) {
@@ -42,11 +42,13 @@ TEST(DesktopHandler, FindsTheRegisteredOpenerAsWritten) {
   EXPECT_EQ(msi->icon, "kemrith-fake-wine");
   EXPECT_EQ(msi->location.utf8_string(),
             (desktop.dataHome / "applications" / "kemrith-fake-wine.desktop").string());
+  EXPECT_EQ(msi->workingDirectory.utf8_string(), desktop.handlerFolder.string());
 
   // mimeapps.list's default wins over the order of the applications cache.
   const std::optional<DesktopHandler> chosen = FindDesktopHandler("application/x-kemrith-chosen");
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->name, "Chosen");
+  EXPECT_TRUE(chosen->workingDirectory.empty());
 
   for (const char* type : {"application/x-kemrith-nohandler", "application/x-kemrith-unheard-of"}) {
     EXPECT_FALSE(FindDesktopHandler(type)) << type;

@@ -33,6 +33,8 @@ class ScratchDesktopOwner {
     d.configHome = d.root / "config-home";
     d.installer = d.root / "Program Files" / "Fake Wine" / "Bin" / "Fake Installer";
     d.winePrefix = d.root / "Home Of Alice" / ".Wine";
+    d.handlerFolder = d.root / "Home Of Alice";
+    fs::create_directories(d.handlerFolder);
     d.goneProgram = d.root / "Program Files" / "Gone Wine" / "Bin" / "wine";
     d.record = d.root / "arguments";
     d.release = d.root / "release";
@@ -48,7 +50,7 @@ class ScratchDesktopOwner {
     WriteFile(d.installer,
               "#!/bin/sh\n"
               "# Records how it was started, then runs until the test lets it end.\n"
-              "printf '%s\\0' \"${WINEPREFIX-(unset)}\" \"$@\" > '" + d.record.string() + ".tmp'\n"
+              "printf '%s\\0' \"${WINEPREFIX-(unset)}\" \"$(pwd)\" \"$@\" > '" + d.record.string() + ".tmp'\n"
               "mv '" + d.record.string() + ".tmp' '" + d.record.string() + "'\n"
               "i=0\n"
               "while [ ! -e '" + d.release.string() + "' ] && [ $i -lt 6000 ]; do\n"
@@ -69,9 +71,11 @@ class ScratchDesktopOwner {
       const char* id;
       const char* name;
       std::string exec;
+      std::string more = "";
     };
     const Entry entries[] = {
-        {"kemrith-fake-wine.desktop", "Fake Wine Installer", msiExecInFile},
+        {"kemrith-fake-wine.desktop", "Fake Wine Installer", msiExecInFile,
+         "Path=" + d.handlerFolder.string() + "\n"},
         {"kemrith-no-file.desktop", "Fake Installer Without File", installer + " start /unix"},
         {"kemrith-gone-wine.desktop", "Gone Wine",
          wine + "\"" + d.goneProgram.string() + "\" start /unix %f"},
@@ -81,7 +85,7 @@ class ScratchDesktopOwner {
     for (const Entry& e : entries)
       WriteFile(d.dataHome / "applications" / e.id,
                 std::string("[Desktop Entry]\nType=Application\nName=") + e.name +
-                    "\nIcon=kemrith-fake-wine\nExec=" + e.exec + "\nNoDisplay=true\n");
+                    "\nIcon=kemrith-fake-wine\nExec=" + e.exec + "\nNoDisplay=true\n" + e.more);
 
     const Opener openers[] = {
         {"msi", "application/x-msi", "kemrith-fake-wine.desktop;"},

@@ -7,7 +7,8 @@
 //
 // Registered (types in the user's MIME database, openers in the applications
 // cache and mimeapps.list, as update-mime-database and a desktop write them):
-//   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f
+//   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f,
+//               run in <handlerFolder>
 //   .nofile     an opener whose Exec takes no file
 //   .gone       a Wine-like opener whose program (after env) does not exist
 //   .nohandler  a type without an opener
@@ -24,8 +25,10 @@ struct ScratchDesktop {
   std::filesystem::path configHome;   // XDG_CONFIG_HOME
   std::filesystem::path installer;    // the fake installer; capitals and blanks in its path
   std::filesystem::path winePrefix;   // what the .msi opener sets WINEPREFIX to
+  std::filesystem::path handlerFolder;  // the .msi opener's Path
   std::filesystem::path goneProgram;  // the .gone opener's missing program
-  std::filesystem::path record;       // the fake installer's WINEPREFIX and arguments, NUL-separated
+  std::filesystem::path record;       // the fake installer's WINEPREFIX, folder and arguments,
+                                      // NUL-separated
   std::filesystem::path release;      // the fake installer ends once this exists
   // The .msi opener's Exec value (key-file escapes undone) and the words it
   // passes before the package.

@@ -55,8 +55,8 @@ class SetupDesktop : public ::testing::Test {
     fs::remove(m_release);
   }
 
-  // What the fake installer got: WINEPREFIX, then its arguments; nothing
-  // when it did not run.
+  // What the fake installer got: WINEPREFIX, its folder, then its
+  // arguments; nothing when it did not run.
   std::optional<std::vector<std::string>> RecordedArguments() const {
     std::ifstream in(m_record, std::ios::binary);
     if (!in) return std::nullopt;
@@ -264,8 +264,8 @@ class RunWatch : public wxTimer {
 };
 
 // The opener runs as the desktop registered it: its program path, its env
-// word and a quoted word keep their capitals, blanks and escapes, and the
-// package and the transform are one argument each.
+// word and a quoted word keep their capitals, blanks and escapes, it runs in
+// the entry's folder, and the package and the transform are one argument each.
 TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
   const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
   struct Case {
@@ -303,8 +303,10 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
     EXPECT_EQ(watch.progressRect.x, (270 - watch.progressRect.width) / 2);
     EXPECT_EQ(watch.progressRect.y, (90 - watch.progressRect.height) / 2);
 
-    std::vector<std::string> expected{desktop.winePrefix.string(), desktop.msiTitleWord, "start",
-                                      "/unix", (m_work / c.package).string()};
+    // WINEPREFIX, the folder it runs in (the entry's Path), its arguments.
+    std::vector<std::string> expected{desktop.winePrefix.string(), desktop.handlerFolder.string(),
+                                      desktop.msiTitleWord, "start", "/unix",
+                                      (m_work / c.package).string()};
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(RecordedArguments(), expected);
     EXPECT_TRUE(Gone(frame));  // Setup ends once the run has returned
