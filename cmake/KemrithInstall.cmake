@@ -1,17 +1,37 @@
 # Installing Kemrith the way a Linux desktop expects it, and its Debian package.
-#   cmake --install <build> [--prefix DIR]     cpack -G DEB (in <build>)
+#   cmake --install <build> --strip [--prefix DIR]     cpack (in <build>)
 # The tool looks for its catalogs in ./lang of its working directory, so they
-# go to <datadir>/kemrith/lang/<code>/<code>.mo and the desktop entry starts the
-# tool in <datadir>/kemrith. The udev rule is installed by platform/storage.
+# go to <datadir>/kemrith/lang/<code>/<code>.mo, the program itself to
+# <libexecdir>/kemrith, and the kemrith command in <bindir> is a small script
+# that starts it in <datadir>/kemrith, from a terminal as from the desktop
+# entry. The udev rule is installed by platform/storage.
 
 get_target_property(_kemrith_exe kemrith OUTPUT_NAME)
 if(NOT _kemrith_exe)
   set(_kemrith_exe kemrith)
 endif()
 set(KEMRITH_INSTALL_HOME ${CMAKE_INSTALL_DATADIR}/kemrith)
+set(KEMRITH_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kemrith)
+set(KEMRITH_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kemrith)
 
-# Setup goes beside the tool; the tool itself is installed by app/.
+install(TARGETS kemrith RUNTIME DESTINATION ${KEMRITH_PROGRAM_DIR})
 install(TARGETS setup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (--strip, and every package) also loses the sections
+# that Debian's dh_strip removes: the compilers' .comment and .note.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(_f \"${KEMRITH_PROGRAM_DIR}/${_kemrith_exe}\" \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:setup>\")
+      if(NOT IS_ABSOLUTE \"\${_f}\")
+        set(_f \"\${CMAKE_INSTALL_PREFIX}/\${_f}\")
+      endif()
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${_f}\" RESULT_VARIABLE _rc)
+      if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR \"objcopy failed on \${_f}\")
+      endif()
+    endforeach()
+  endif()
+")
 
 foreach(_mo IN LISTS KEMRITH_CATALOG_FILES)
   get_filename_component(_code ${_mo} NAME_WE)
@@ -21,32 +41,50 @@ endforeach()
 install(FILES ${KEMRITH_ICON_SVG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME kemrith.svg)
+install(FILES packaging/copyright DESTINATION ${KEMRITH_DOC_DIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME kemrith)
 
 # Written at install time: a package is installed under another prefix than
-# the configured one, and the entry names absolute paths.
+# the configured one, and these files name absolute paths.
 install(CODE "
-  set(KEMRITH_DESKTOP_IN \"${PROJECT_SOURCE_DIR}/packaging/kemrith.desktop.in\")
-  set(KEMRITH_DESKTOP_OUT \"${PROJECT_BINARY_DIR}/packaging/kemrith.desktop\")
+  set(KEMRITH_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(KEMRITH_OUT_DIR \"${PROJECT_BINARY_DIR}/packaging/installed\")
   set(KEMRITH_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(KEMRITH_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(KEMRITH_PROGRAM_DIR \"${KEMRITH_PROGRAM_DIR}\")
+  set(KEMRITH_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  set(KEMRITH_DOCDIR \"${KEMRITH_DOC_DIR}\")
+  set(KEMRITH_UDEV_RULES_DIR \"${KEMRITH_UDEV_RULES_DIR}\")
   set(KEMRITH_EXE_NAME \"${_kemrith_exe}\")
   set(KEMRITH_ICON_NAME kemrith)
-  include(\"${PROJECT_SOURCE_DIR}/packaging/desktop_entry.cmake\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  include(\"${PROJECT_SOURCE_DIR}/packaging/install_files.cmake\")
 ")
 
 set(CPACK_PACKAGE_NAME kemrith)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Kemrith developers")
+set(CPACK_PACKAGE_VENDOR "Tolvi and the Kemrith developers")
 set(CPACK_PACKAGE_CONTACT "Kemrith maintainers <maintainers@kemrith.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "settings tool for a USB car and security video recorder")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Kemrith configures a small car and security video recorder attached over USB as a removable drive: its clock, its settings or ready-made profiles, and its weekly recording schedule. A udev rule lets the user at the seat open the recorder. Setup (kemrith-setup) picks a language and runs the installer package.")
+# Lines as the package shows them (lintian wants them under 80 characters).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Kemrith configures a small car and security video recorder attached over"
+  "USB as a removable drive: its clock, its settings or ready-made profiles,"
+  "and its weekly recording schedule, in English, Chinese, French or German."
+  "A udev rule lets the user at the seat open the recorder."
+  ""
+  "Setup (kemrith-setup) picks a language and runs the installer package"
+  "through the program the desktop registered for its file type.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS udev)
+# udev for the rule; a font with the Chinese glyphs for the Chinese catalogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, fonts-droid-fallback")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)
 
@@ -56,6 +94,8 @@ if(KEMRITH_BUILD_TESTS)
   add_test(NAME packaging.install
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DROOT=${_root}
             -DBINDIR=${CMAKE_INSTALL_BINDIR} -DDATADIR=${CMAKE_INSTALL_DATADIR}
+            -DPROGRAM_DIR=${KEMRITH_PROGRAM_DIR} -DMANDIR=${CMAKE_INSTALL_MANDIR}
+            -DDOCDIR=${KEMRITH_DOC_DIR}
             -DUDEV_RULES_DIR=${KEMRITH_UDEV_RULES_DIR} -DEXE_NAME=${_kemrith_exe}
             -P ${PROJECT_SOURCE_DIR}/packaging/tests/install_test.cmake)
   set_tests_properties(packaging.install PROPERTIES
@@ -70,12 +110,29 @@ if(KEMRITH_BUILD_TESTS)
             -P ${PROJECT_SOURCE_DIR}/packaging/tests/validate_desktop_entries.cmake)
   set_tests_properties(packaging.desktop_entry_valid PROPERTIES
     FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root)
-  # The installed tool, started from its entry on an X server of its own.
+  # The installed tool, started from its entry and from a terminal, on an X
+  # server of its own.
   add_test(NAME packaging.starts_from_entry
     COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/start_from_entry.sh
-            ${_root}/plain/${CMAKE_INSTALL_DATADIR}/applications/kemrith.desktop)
+            ${_root}/plain/${CMAKE_INSTALL_DATADIR}/applications/kemrith.desktop
+            ${_root}/plain/${KEMRITH_PROGRAM_DIR}/${_kemrith_exe}
+            "${_root}/with blank/${CMAKE_INSTALL_BINDIR}/${_kemrith_exe}")
   math(EXPR _wait_limit "30 * ${KEMRITH_TEST_TIME_SCALE}")
   set_tests_properties(packaging.starts_from_entry PROPERTIES
     FIXTURES_REQUIRED kemrith_installed RESOURCE_LOCK kemrith_install_root LABELS gui
     ENVIRONMENT KEMRITH_WAIT_LIMIT=${_wait_limit})
+  # The package as a packager makes and checks it: lintian, its contents,
+  # and a purge in a scratch root; skipped only without lintian. Packages are
+  # made from the builds with Debian's flags, not from sanitizer or debug
+  # builds.
+  if(KEMRITH_DEBIAN_BUILD_FLAGS)
+    add_test(NAME packaging.debian_package
+      COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/debian_package_test.sh
+              ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+    set_tests_properties(packaging.debian_package PROPERTIES
+      RESOURCE_LOCK kemrith_install_root SKIP_RETURN_CODE 77)
+  endif()
+  add_test(NAME packaging.postinst_udev
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/postinst_test.sh
+            ${PROJECT_SOURCE_DIR}/packaging/postinst)
 endif()

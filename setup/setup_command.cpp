@@ -11,8 +11,6 @@ const SetupLanguage kSetupLanguages[kSetupLanguageCount] = {
     {L"Fran\u00E7ais", L"installation en cours...", "fr-fr.mst"},
 };
 
-const char* const kPackagePlaceholder = "@@KEMRITH-SETUP-PACKAGE@@";
-
 namespace {
 
 const SetupLanguage* TransformedLanguage(int selection) {
@@ -45,22 +43,16 @@ wxString PackagePath(const wxString& workingDirectory, const wxString& packageNa
   return workingDirectory + wxFileName::GetPathSeparator() + packageName;
 }
 
-wxArrayString SetupArguments(const wxString& commandText, const wxString& placeholder,
-                             const wxString& packagePath) {
-  wxArrayString args = wxCmdLineParser::ConvertStringToArgs(commandText, wxCMD_LINE_SPLIT_UNIX);
-  bool hasPackage = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].Replace(placeholder, packagePath) > 0) hasPackage = true;
-  }
-  // A mailcap entry without a file field reads the file from standard input
-  // ("cmd < file"); without a shell the redirection cannot be expressed, and
-  // the installer takes the package as an argument anyway.
-  for (size_t i = 0; i + 1 < args.size();) {
-    if (args[i] == "<" && args[i + 1] == packagePath)
-      args.RemoveAt(i);
-    else
-      ++i;
-  }
-  if (!hasPackage || args.empty() || args[0] == packagePath) return wxArrayString();
+wxArrayString SetupArguments(const wxArrayString& openArguments, int selection) {
+  if (openArguments.empty()) return wxArrayString();
+  wxArrayString args = openArguments;
+  for (const wxString& word :
+       wxCmdLineParser::ConvertStringToArgs(SetupCommandSuffix(selection), wxCMD_LINE_SPLIT_UNIX))
+    args.Add(word);
   return args;
+}
+
+wxCharBuffer ArgumentBytes(const wxString& arg) {
+  wxCharBuffer bytes = arg.fn_str();
+  return bytes.data() != nullptr ? bytes : arg.utf8_str();
 }

@@ -32,14 +32,11 @@ wxString PackageExtension(const wxString& packageName);
 // the name is always taken relative to the working directory.
 wxString PackagePath(const wxString& workingDirectory, const wxString& packageName);
 
-// The arguments to run, from a command text whose package path is the
-// placeholder: the text is split as a shell would split it, and the
-// placeholder is replaced by the package path inside its own argument, so the
-// path stays one argument whatever it contains. Empty when the command is
-// unusable (nothing to run, or the package is not among its arguments).
-wxArrayString SetupArguments(const wxString& commandText, const wxString& placeholder,
-                             const wxString& packagePath);
+// The arguments that run the package: the opener's arguments for the package
+// path, followed by the selection's suffix as the argument it splits into
+// (TRANSFORMS=:<transform>). Empty when the opener's arguments are.
+wxArrayString SetupArguments(const wxArrayString& openArguments, int selection);
 
-// Stands for the package path in the open command that the arguments are made
-// from; it holds no blanks, so the file-type manager does not quote it.
-extern const char* const kPackagePlaceholder;
+// An argument as the run passes it: in the file-name encoding, or as UTF-8
+// when that cannot express it, so that it still goes as one argument.
+wxCharBuffer ArgumentBytes(const wxString& arg);

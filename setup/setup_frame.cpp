@@ -1,18 +1,18 @@
 #include "setup/setup_frame.h"
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "setup/desktop_handler.h"
 #include "setup/setup_command.h"
 #include "setup/setup_icon.h"
 
@@ -57,26 +57,32 @@ wxMainFrame::~wxMainFrame() = default;
 
 void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   const wxString extension = PackageExtension(m_packageName);
-  const std::unique_ptr<wxFileType> type(
-      wxTheMimeTypesManager->GetFileTypeFromExtension(extension));
   const wxString path = PackagePath(wxGetCwd(), m_packageName);
   const int selection = m_languageList->GetSelection();
 
-  // The command is formed with a stand-in for the path and split before the
-  // path goes in, so that no name can add or split arguments.
-  wxArrayString args;
-  wxString shownCommand;
-  if (type) {
-    wxString openCommand;
-    if (type->GetOpenCommand(&openCommand, wxFileType::MessageParameters(kPackagePlaceholder)))
-      args = SetupArguments(SetupCommandText(openCommand, selection), kPackagePlaceholder, path);
-    shownCommand = SetupCommandText(type->GetOpenCommand(path), selection);
+  // The file type and its opener are the desktop's, and the opener runs as
+  // its desktop entry says.
+  const wxString mimeType = MimeTypeOfExtension(extension);
+  const std::optional<DesktopHandler> handler =
+      mimeType.empty() ? std::nullopt : FindDesktopHandler(mimeType);
+  const wxArrayString args =
+      handler ? SetupArguments(DesktopHandlerArguments(*handler, path), selection) : wxArrayString();
+  wxString problem;
+  if (!handler) {
+    problem = wxString::Format("no program is registered to open \".%s\" files.", extension);
+  } else if (args.empty()) {
+    problem = wxString::Format("the command line of \"%s\", registered to open \".%s\" files, "
+                               "cannot be used (%s).",
+                               handler->name, extension, handler->location);
+  } else if (const StartedProgram program = ProgramToStart(args); !program.found) {
+    problem = wxString::Format("\"%s\", registered to open \".%s\" files, cannot start its "
+                               "program \"%s\".",
+                               handler->name, extension, program.name);
   }
-  if (args.empty()) {
+  if (!problem.empty()) {
     // Nothing that could run: say so rather than pretend an installation ran.
-    wxMessageBox(wxString::Format("The installer package \"%s\" cannot be opened on this system:\n"
-                                  "no program is registered to open \".%s\" files.",
-                                  m_packageName, extension),
+    wxMessageBox(wxString::Format("The installer package \"%s\" cannot be opened on this system:\n%s",
+                                  m_packageName, problem),
                  GetTitle(), wxOK | wxICON_ERROR, this);
     Close(true);
     return;
@@ -90,25 +96,26 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   m_okButton->Hide();
   m_cancelButton->Hide();
 
-  wxLogVerbose("Running %s", shownCommand);
-  RunAndWait(args);  // the installer's result is not Setup's to report
+  wxLogVerbose("Running %s", SetupCommandText(handler->exec, selection));
+  // The installer's result is not Setup's to report.
+  RunAndWait(args, handler->workingDirectory);
   Close(true);
 }
 
 void wxMainFrame::OnCancel(wxCommandEvent& /*event*/) { Close(true); }
 
-void wxMainFrame::RunAndWait(const wxArrayString& args) {
+void wxMainFrame::RunAndWait(const wxArrayString& args, const wxString& folder) {
   std::vector<wxCharBuffer> buffers;
   buffers.reserve(args.size());
   std::vector<const char*> argv;
   for (const wxString& arg : args) {
-    wxCharBuffer buffer = arg.fn_str();
-    // A name the file-name encoding cannot express still goes as one argument.
-    if (buffer.data() == nullptr) buffer = arg.utf8_str();
-    buffers.push_back(buffer);
+    buffers.push_back(ArgumentBytes(arg));
     argv.push_back(buffers.back().data());
   }
   argv.push_back(nullptr);
+  // The environment stays as it is; only the folder may change.
+  wxExecuteEnv env;
+  env.cwd = folder;
   // Synchronous: wx disables the windows and keeps them painted until the end.
-  wxExecute(argv.data(), wxEXEC_SYNC);
+  wxExecute(argv.data(), wxEXEC_SYNC, nullptr, &env);
 }

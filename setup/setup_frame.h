@@ -33,9 +33,9 @@ class wxMainFrame : public wxFrame {
   void OnCancel(wxCommandEvent& event);
 
  private:
-  // Runs the arguments and waits for the process; the window takes no input
-  // meanwhile.
-  static void RunAndWait(const wxArrayString& args);
+  // Runs the arguments in the folder (empty: this one) and waits for the
+  // process; the window takes no input meanwhile.
+  static void RunAndWait(const wxArrayString& args, const wxString& folder);
 
   wxStaticText* m_progressText;
   wxButton* m_okButton;

@@ -1,7 +1,8 @@
 # Installs the build into scratch folders the ways users and packagers do, and
-# checks that a desktop finds the tool there: the files, and a desktop entry
-# whose program exists and whose working directory holds the catalogs.
-# In: BUILD_DIR, ROOT, BINDIR, DATADIR, UDEV_RULES_DIR, EXE_NAME.
+# checks that a desktop finds the tool there: the files, the command that
+# starts the program beside its catalogs, and a desktop entry that starts the
+# command. In: BUILD_DIR, ROOT, BINDIR, DATADIR, PROGRAM_DIR, MANDIR, DOCDIR,
+# UDEV_RULES_DIR, EXE_NAME.
 set(languages zh_CN zh_TW fr_FR de_DE)
 set(failures 0)
 macro(fail case what)
@@ -15,10 +16,11 @@ macro(require_file case file what)
 endmacro()
 
 file(REMOVE_RECURSE "${ROOT}")
-# case | DESTDIR (or -) | prefix | what the entry's Exec must say
+# case | DESTDIR (or -) | prefix | what the entry's Exec must say: the
+# command by name where it is on every PATH, else by its path
 set(cases
   "plain prefix|-|${ROOT}/plain|${ROOT}/plain/${BINDIR}/${EXE_NAME}"
-  "staged for a package|${ROOT}/staged|/usr|/usr/${BINDIR}/${EXE_NAME}"
+  "staged for a package|${ROOT}/staged|/usr|${EXE_NAME}"
   "prefix with a blank|-|${ROOT}/with blank|\"${ROOT}/with blank/${BINDIR}/${EXE_NAME}\"")
 foreach(row IN LISTS cases)
   string(REPLACE "|" ";" row "${row}")
@@ -47,9 +49,14 @@ foreach(row IN LISTS cases)
   endif()
   set(want
     "${top}/${BINDIR}/${EXE_NAME}"
+    "${top}/${PROGRAM_DIR}/${EXE_NAME}"
     "${top}/${BINDIR}/kemrith-setup"
     "${rules}/70-kemrith.rules"
-    "${top}/${DATADIR}/icons/hicolor/scalable/apps/kemrith.svg")
+    "${top}/${DATADIR}/icons/hicolor/scalable/apps/kemrith.svg"
+    "${top}/${MANDIR}/man1/${EXE_NAME}.1.gz"
+    "${top}/${MANDIR}/man1/kemrith-setup.1.gz"
+    "${top}/${DOCDIR}/copyright"
+    "${top}/${DOCDIR}/changelog.gz")
   foreach(code IN LISTS languages)
     list(APPEND want "${top}/${DATADIR}/kemrith/lang/${code}/${code}.mo")
   endforeach()
@@ -74,10 +81,15 @@ foreach(row IN LISTS cases)
   if(NOT Exec STREQUAL want_exec)
     fail("${case}" "Exec is '${Exec}', not '${want_exec}'")
   endif()
-  require_file("${case}" "${destdir}${prefix}/${BINDIR}/${EXE_NAME}" "the entry's program is not installed")
-  foreach(code IN LISTS languages)
-    require_file("${case}" "${destdir}${Path}/lang/${code}/${code}.mo" "the entry's working directory has no catalog")
-  endforeach()
+  # The command starts the program where its catalogs are; the entry needs
+  # no working directory of its own.
+  if(NOT Path STREQUAL "")
+    fail("${case}" "the entry sets Path=${Path}: the command should find the catalogs by itself")
+  endif()
+  execute_process(COMMAND sh -n "${top}/${BINDIR}/${EXE_NAME}" RESULT_VARIABLE rc ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    fail("${case}" "the command is no valid shell script: ${out}")
+  endif()
   if(NOT StartupWMClass STREQUAL EXE_NAME)
     fail("${case}" "StartupWMClass is '${StartupWMClass}', not the executable's name ${EXE_NAME}")
   endif()

@@ -1,18 +1,20 @@
 #!/bin/sh
-# Starts the installed tool as a desktop starts it from its entry (in the
-# entry's working directory, by its Exec), on an X server of its own, with
-# German stored as the language: its window must appear under the entry's
-# window class and it must find its German catalog. Started from another
-# folder it must say that the catalog is missing, which shows the check sees
-# the fault. GTK and GLib must print no critical or warning meanwhile.
-# Usage: start_from_entry.sh DESKTOP_ENTRY
+# Starts the installed tool as a desktop starts it from its entry (by its
+# Exec, from another folder: the entry sets none), and as a terminal starts
+# the installed command, on an X server of its own, with German stored as the
+# language: its window must appear under the entry's window class and it must
+# find its German catalog. The program itself started from another folder must
+# say that the catalog is missing, which shows the check sees the fault. GTK
+# and GLib must print no critical or warning meanwhile.
+# Usage: start_from_entry.sh DESKTOP_ENTRY PROGRAM [COMMAND...]
 # Each wait ends at the event it needs; KEMRITH_WAIT_LIMIT (seconds, set by
 # the build: longer under the sanitizers) only ends a run that hangs.
 set -u
 entry=$1
+program=$2
+shift 2
 value() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 exe=$(value Exec | sed 's/^"\(.*\)"$/\1/')
-dir=$(value Path)
 class=$(value StartupWMClass)
 limit=${KEMRITH_WAIT_LIMIT:-300}
 tmp=$(mktemp -d)
@@ -61,10 +63,10 @@ mapped() {
 }
 
 failures=0
-# run NAME FOLDER WANT: WANT is "found" or "missing" (the catalog).
+# run NAME COMMAND FOLDER WANT: WANT is "found" or "missing" (the catalog).
 run() {
-  name=$1 folder=$2 want=$3
-  (cd "$folder" && exec "$exe") > /dev/null 2> "$tmp/err" &
+  name=$1 command=$2 folder=$3 want=$4
+  (cd "$folder" && exec "$command") > /dev/null 2> "$tmp/err" &
   app=$!
   shown=no
   until_limit mapped
@@ -82,6 +84,9 @@ run() {
     failures=$((failures + 1))
   fi
 }
-run "from the desktop entry" "$dir" found
-run "from another folder" "$tmp/elsewhere" missing
+run "from the desktop entry" "$exe" "$tmp/elsewhere" found
+for command in "$@"; do
+  run "the command $command, from a terminal elsewhere" "$command" "$tmp/elsewhere" found
+done
+run "the program itself from another folder" "$program" "$tmp/elsewhere" missing
 exit $failures

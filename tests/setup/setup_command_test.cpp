@@ -71,50 +71,26 @@ TEST(SetupCommand, ExtensionAndPath) {
   }
 }
 
-// Whatever the package is called, it reaches the installer as one argument,
-// and the transform as another.
-TEST(SetupCommand, HostilePackageNamesStayOneArgument) {
-  const char* const names[] = {
-      "/w/a b.msi",
-      "/w/it's \"quoted\".msi",
-      "/w/x; rm -rf ~; .msi",
-      "/w/$(touch pwned) `id`.msi",
-      "/w/back\\slash\\\".msi",
-      "/w/--display=:0 && echo.msi",
-      "/w/tab\there\nnewline.msi",
-      "/w/*.msi",
-      "/w/@@KEMRITH-SETUP-PACKAGE@@.msi",
-  };
-  const wxString open = wxString("/opt/fake \"--flag x\" ") + kPackagePlaceholder;
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    const wxArrayString args =
-        SetupArguments(SetupCommandText(open, 3), kPackagePlaceholder, wxString::FromUTF8(name));
-    EXPECT_EQ(ToStd(args), (std::vector<std::string>{"/opt/fake", "--flag x", name,
-                                                     "TRANSFORMS=:de-de.mst"}));
-  }
-}
-
-TEST(SetupCommand, ArgumentsOfOpenCommands) {
-  const std::string p = kPackagePlaceholder;
+// The transform follows the opener's arguments as one argument of its own;
+// without the opener's arguments nothing may run.
+TEST(SetupCommand, ArgumentsAddTheTransform) {
+  wxArrayString open;
+  open.Add("/opt/My Wine/wine");
+  open.Add("/w/a b.msi");
   struct Case {
-    std::string command;
-    std::vector<std::string> args;  // empty: nothing may run
+    int selection;
+    std::vector<std::string> args;
   };
   const Case cases[] = {
-      {"wine start /unix " + p, {"wine", "start", "/unix", "/w/K.msi"}},
-      {"'/opt/my installer/run' --file=" + p, {"/opt/my installer/run", "--file=/w/K.msi"}},
-      {"viewer file://" + p, {"viewer", "file:///w/K.msi"}},
-      // A mailcap entry that reads standard input gets the package as an argument.
-      {"reader < " + p, {"reader", "/w/K.msi"}},
-      {"", {}},
-      {"   ", {}},
-      {p, {}},                      // the package itself is no program
-      {"/usr/bin/installer", {}},   // the package would not be passed
+      {0, {"/opt/My Wine/wine", "/w/a b.msi"}},
+      {-1, {"/opt/My Wine/wine", "/w/a b.msi"}},
+      {1, {"/opt/My Wine/wine", "/w/a b.msi", "TRANSFORMS=:zh-tw.mst"}},
+      {4, {"/opt/My Wine/wine", "/w/a b.msi", "TRANSFORMS=:fr-fr.mst"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    EXPECT_EQ(ToStd(SetupArguments(c.command, kPackagePlaceholder, "/w/K.msi")), c.args);
+    SCOPED_TRACE(c.selection);
+    EXPECT_EQ(ToStd(SetupArguments(open, c.selection)), c.args);
+    EXPECT_TRUE(SetupArguments(wxArrayString(), c.selection).empty());
   }
 }
 

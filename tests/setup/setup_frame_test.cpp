@@ -1,9 +1,7 @@
-// Setup's window under Xvfb: its controls, Cancel, the case without an open
-// command, and the real run through a fake installer registered for .msi the
-// way a desktop registers one (.desktop file and mime glob under
-// $XDG_DATA_HOME).
+// Setup's window under Xvfb: its controls, Cancel, the cases without a usable
+// opener, and the real run through a fake installer registered for .msi the
+// way a desktop registers Wine's (tests/setup/scratch_desktop.h).
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
-#include <wx/mimetype.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -25,98 +20,43 @@
 
 #include "setup/setup_app.h"
 #include "setup/setup_frame.h"
+#include "tests/setup/scratch_desktop.h"
 #include "tests/support/gui_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void SetOrUnset(const char* name, const std::optional<std::string>& value) {
-  if (value)
-    setenv(name, value->c_str(), 1);
-  else
-    unsetenv(name);
-}
-
-std::optional<std::string> Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A scratch desktop: its own XDG data folders (so what this machine has
-// registered plays no part), a working directory, and optionally a fake
-// installer that records its arguments and runs until the test releases it.
+// A working directory of its own in the scratch desktop, and the fake
+// installer's record cleared.
 class SetupDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    // wx 3.2 lower-cases the Exec line of .desktop files, so the fake
-    // installer's path must be lower case: no mkdtemp letters.
-    for (int n = 0; m_root.empty() && n < 1000; ++n) {
-      const fs::path candidate =
-          fs::temp_directory_path() / ("kemrith-setup-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(n));
-      std::error_code ec;
-      if (fs::create_directory(candidate, ec)) m_root = candidate;
-    }
-    ASSERT_FALSE(m_root.empty());
-    m_dataHome = m_root / "data-home";
-    fs::create_directories(m_dataHome);
-    fs::create_directories(m_root / "data-dirs");
-    m_work = m_root / "work";
+    const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+    m_root = desktop.root;
+    m_record = desktop.record;
+    m_release = desktop.release;
+    m_work = m_root / "Work Folder";
     fs::create_directories(m_work);
-    m_record = m_root / "arguments";
-    m_release = m_root / "release";
-    m_oldHome = Env("XDG_DATA_HOME");
-    m_oldDirs = Env("XDG_DATA_DIRS");
+    ClearRun();
     m_oldCwd = wxGetCwd();
-    setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
-    setenv("XDG_DATA_DIRS", (m_root / "data-dirs").c_str(), 1);
     ASSERT_TRUE(wxSetWorkingDirectory(m_work.string()));
-    ReloadMimeTypes();
   }
 
   void TearDown() override {
     wxSetWorkingDirectory(m_oldCwd);
-    SetOrUnset("XDG_DATA_HOME", m_oldHome);
-    SetOrUnset("XDG_DATA_DIRS", m_oldDirs);
-    ReloadMimeTypes();
+    ClearRun();
     std::error_code ec;
-    fs::remove_all(m_root, ec);
+    fs::remove_all(m_work, ec);
   }
 
-  static void ReloadMimeTypes() {
-    wxTheMimeTypesManager->ClearData();
-    wxTheMimeTypesManager->Initialize();
+  void ClearRun() {
+    fs::remove(m_record);
+    fs::remove(m_release);
   }
 
-  // Registers the fake installer as the opener of .msi files, as a desktop
-  // would: the glob gives the type, the .desktop entry the program. It runs
-  // until the test releases it, or until the limit against hangs.
-  void RegisterFakeInstaller() {
-    const fs::path script = m_root / "fake-installer";
-    const std::string limit = std::to_string(test_support::kWaitLimit.count());
-    WriteFile(script,
-              "#!/bin/sh\n"
-              "printf '%s\\0' \"$@\" > '" + m_record.string() + ".tmp'\n"
-              "mv '" + m_record.string() + ".tmp' '" + m_record.string() + "'\n"
-              "end=$(($(date +%s) + " + limit + "))\n"
-              "while [ ! -e '" + m_release.string() + "' ] && [ $(date +%s) -lt $end ]; do\n"
-              "  sleep 0.01\n"
-              "done\n");
-    fs::permissions(script, fs::perms::owner_all);
-    WriteFile(m_dataHome / "mime" / "globs", "application/x-msi:*.msi\n");
-    WriteFile(m_dataHome / "applications" / "kemrith-fake-installer.desktop",
-              "[Desktop Entry]\nType=Application\nName=Fake installer\nExec=" + script.string() +
-                  " %f\nMimeType=application/x-msi;\n");
-    ReloadMimeTypes();
-  }
-
-  // The arguments the fake installer got, or nothing when it did not run.
+  // What the fake installer got: WINEPREFIX, its folder, then its
+  // arguments; nothing when it did not run.
   std::optional<std::vector<std::string>> RecordedArguments() const {
     std::ifstream in(m_record, std::ios::binary);
     if (!in) return std::nullopt;
@@ -138,8 +78,7 @@ class SetupDesktop : public ::testing::Test {
     return test_support::PumpUntil([&] { return !frame; });
   }
 
-  fs::path m_root, m_dataHome, m_work, m_record, m_release;
-  std::optional<std::string> m_oldHome, m_oldDirs;
+  fs::path m_root, m_work, m_record, m_release;
   wxString m_oldCwd;
 };
 
@@ -236,7 +175,6 @@ TEST_F(SetupWindow, CommandLineNamesThePackageOnlyWhenItHasOneArgument) {
 }
 
 TEST_F(SetupWindow, CancelAndCloseBoxRunNothing) {
-  RegisterFakeInstaller();
   for (const bool closeBox : {false, true}) {
     wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
     test_support::Pump();
@@ -249,16 +187,29 @@ TEST_F(SetupWindow, CancelAndCloseBoxRunNothing) {
   EXPECT_FALSE(RecordedArguments());
 }
 
-// Without an opener Setup runs nothing and says why, instead of closing as if
-// the installation had run.
-TEST_F(SetupWindow, NoOpenCommandSaysSoAndRunsNothing) {
-  RegisterFakeInstaller();  // registered for .msi only
-  // .msi with no handler at all, and an extension that no type knows.
-  fs::remove(m_dataHome / "applications" / "kemrith-fake-installer.desktop");
-  ReloadMimeTypes();
-  for (const char* package : {"Kemrith1011.msi", "Kemrith1011.unknownext"}) {
-    SCOPED_TRACE(package);
-    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({package});
+// Without an opener it can start, Setup runs nothing and says why, instead of
+// closing as if the installation had run.
+TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
+  const std::string gone = setup_test::Desktop().goneProgram.string();
+  const std::string nofile = (setup_test::Desktop().dataHome / "applications" /
+                              "kemrith-no-file.desktop").string();
+  struct Case {
+    const char* package;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"Kemrith1011.nohandler", "no program is registered to open \".nohandler\" files."},
+      {"Kemrith1011.unknownext", "no program is registered to open \".unknownext\" files."},
+      {"Kemrith1011.nofile", "the command line of \"Fake Installer Without File\", registered to "
+                             "open \".nofile\" files, cannot be used (" + nofile + ")."},
+      // Its program after env does not exist: the case wx's lower-casing made
+      // of every opener with capitals in its path.
+      {"Kemrith1011.gone", "\"Gone Wine\", registered to open \".gone\" files, cannot start its "
+                           "program \"" + gone + "\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
     frame->GetLanguageList()->SetSelection(3);
     test_support::ScopedModalAnswer answer(wxID_OK);
     Click(frame->GetOkButton());
@@ -267,8 +218,8 @@ TEST_F(SetupWindow, NoOpenCommandSaysSoAndRunsNothing) {
     EXPECT_TRUE(box.isMessageBox);
     EXPECT_EQ(box.title, "Kemrith Setup");
     EXPECT_TRUE(box.style & wxICON_ERROR);
-    EXPECT_NE(box.message.Find("cannot be opened on this system"), wxNOT_FOUND);
-    EXPECT_NE(box.message.Find(package), wxNOT_FOUND);
+    EXPECT_EQ(box.message.utf8_string(), std::string("The installer package \"") + c.package +
+                                             "\" cannot be opened on this system:\n" + c.reason);
     EXPECT_TRUE(Gone(frame));
   }
   EXPECT_FALSE(RecordedArguments());
@@ -312,8 +263,11 @@ class RunWatch : public wxTimer {
   int m_ticks = 0;
 };
 
+// The opener runs as the desktop registered it: its program path, its env
+// word and a quoted word keep their capitals, blanks and escapes, it runs in
+// the entry's folder, and the package and the transform are one argument each.
 TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
-  RegisterFakeInstaller();
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
   struct Case {
     int selection;
     const char* package;
@@ -325,13 +279,12 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
       {1, "it's a \"test\"; $(touch pwned) `id`.msi", {"TRANSFORMS=:zh-tw.mst"},
        L"\u5B89\u88DD\u9032\u884C\u4E2D..."},
       {2, "sub dir/--display=:0.msi", {"TRANSFORMS=:zh-cn.mst"}, L"\u5B89\u88C5\u8FDB\u884C\u4E2D..."},
-      {3, "a;b|c&d>e.msi", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
+      {3, "a;b|c&d>e %f 100%%.msi", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
       {4, "Kemrith1011.msi", {"TRANSFORMS=:fr-fr.mst"}, L"installation en cours..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selection);
-    fs::remove(m_record);
-    fs::remove(m_release);
+    ClearRun();
     wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
     frame->GetLanguageList()->SetSelection(c.selection);
     test_support::Pump();
@@ -350,7 +303,10 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
     EXPECT_EQ(watch.progressRect.x, (270 - watch.progressRect.width) / 2);
     EXPECT_EQ(watch.progressRect.y, (90 - watch.progressRect.height) / 2);
 
-    std::vector<std::string> expected{(m_work / c.package).string()};
+    // WINEPREFIX, the folder it runs in (the entry's Path), its arguments.
+    std::vector<std::string> expected{desktop.winePrefix.string(), desktop.handlerFolder.string(),
+                                      desktop.msiTitleWord, "start", "/unix",
+                                      (m_work / c.package).string()};
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(RecordedArguments(), expected);
     EXPECT_TRUE(Gone(frame));  // Setup ends once the run has returned

@@ -1,0 +1,44 @@
+#pragma once
+// The desktop's opener of a file type, found as the desktop itself finds it:
+// GIO gives the type from the shared MIME database (the user's own types
+// included), the handler registered for it (mimeapps.list, the applications
+// folders' caches) and its desktop entry's Exec value, which is split here by
+// the Desktop Entry rules. wxWidgets 3.2's file-type manager reads neither the
+// user's types nor mimeapps.list, and lower-cases the whole Exec line of a
+// desktop entry, so its open command can start the wrong program.
+
+#include <optional>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+struct DesktopHandler {
+  wxString name;      // the entry's Name, in the user's language
+  wxString exec;      // the Exec value, with the key file's own escapes undone
+  wxString icon;      // the Icon value, for %i
+  wxString location;  // the entry's file, for %k
+  wxString workingDirectory;  // the Path value: where the handler runs; empty: here
+};
+
+// The MIME type the desktop gives files with the extension ("msi":
+// application/x-msi); empty when it knows none.
+wxString MimeTypeOfExtension(const wxString& extension);
+
+// The handler the desktop has registered for the MIME type, or none.
+std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
+
+// The arguments that open one file with the handler: Exec is split with its
+// quoting first and its field codes are filled in per argument afterwards, so
+// the file is always exactly one argument whatever its name holds. Empty when
+// Exec cannot be used: broken quoting, a field code the rules do not define,
+// or no field that takes the file.
+wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file);
+
+// The program that running the arguments starts: the first one, or for `env`
+// the program after env's assignments (Wine's handlers start that way), and
+// whether it can be found and run as execvp would find it.
+struct StartedProgram {
+  wxString name;
+  bool found = false;
+};
+StartedProgram ProgramToStart(const wxArrayString& args);

@@ -1,0 +1,150 @@
+// The desktop's opener as Setup reads it: the registered handler found as the
+// desktop finds it, its Exec value split by the Desktop Entry rules, and the
+// check that its program can be started.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "setup/desktop_handler.h"
+#include "tests/setup/scratch_desktop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ToStd(const wxArrayString& args) {
+  std::vector<std::string> out;
+  for (const wxString& a : args) out.push_back(a.utf8_string());
+  return out;
+}
+
+wxArrayString FromStd(const std::vector<std::string>& args) {
+  wxArrayString out;
+  for (const std::string& a : args) out.Add(wxString::FromUTF8(a));
+  return out;
+}
+
+DesktopHandler Handler(const std::string& exec, const char* icon = "fake-icon") {
+  return {"Fake Opener", wxString::FromUTF8(exec), icon, "/apps/fake opener.desktop", ""};
+}
+
+TEST(DesktopHandler, FindsTheRegisteredOpenerAsWritten) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const std::optional<DesktopHandler> msi = FindDesktopHandler("application/x-msi");
+  ASSERT_TRUE(msi);
+  // Every capital kept: wx 3.2's open command lower-cases the whole line.
+  EXPECT_EQ(msi->exec.utf8_string(), desktop.msiExec);
+  EXPECT_EQ(msi->name, "Fake Wine Installer");
+  EXPECT_EQ(msi->icon, "kemrith-fake-wine");
+  EXPECT_EQ(msi->location.utf8_string(),
+            (desktop.dataHome / "applications" / "kemrith-fake-wine.desktop").string());
+  EXPECT_EQ(msi->workingDirectory.utf8_string(), desktop.handlerFolder.string());
+
+  // mimeapps.list's default wins over the order of the applications cache.
+  const std::optional<DesktopHandler> chosen = FindDesktopHandler("application/x-kemrith-chosen");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->name, "Chosen");
+  EXPECT_TRUE(chosen->workingDirectory.empty());
+
+  for (const char* type : {"application/x-kemrith-nohandler", "application/x-kemrith-unheard-of"}) {
+    EXPECT_FALSE(FindDesktopHandler(type)) << type;
+  }
+}
+
+TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
+  const std::string f = "/w/K.msi";
+  struct Case {
+    std::string exec;               // as the key file gives it
+    std::vector<std::string> args;  // empty: nothing may run
+  };
+  const Case cases[] = {
+      {"env WINEPREFIX=\"/home/Alice/.Wine\" /opt/Wine/Bin/wine start /unix %f",
+       {"env", "WINEPREFIX=/home/Alice/.Wine", "/opt/Wine/Bin/wine", "start", "/unix", f}},
+      {"\"/opt/My Installer/Run\" --file=%f", {"/opt/My Installer/Run", "--file=" + f}},
+      {R"(app "say \"hi\" \$HOME \\ \`id\`" %f)", {"app", R"(say "hi" $HOME \ `id`)", f}},
+      {"app 100%% %F", {"app", "100%", f}},
+      {"app %u", {"app", f}},
+      {"app %U", {"app", f}},
+      {"app %i %c %k %f", {"app", "--icon", "fake-icon", "Fake Opener", "/apps/fake opener.desktop", f}},
+      // Deprecated codes are dropped, whole or inside a word.
+      {"app %d %D %n %N %v %m x%dy %f", {"app", "xy", f}},
+      {"app %z %f", {}},         // a code the rules do not define
+      {"app %f %", {}},          // a lone % at the end
+      {"app \"unclosed %f", {}},  // broken quoting
+      {"/usr/bin/installer", {}},  // the package would not be passed
+      {"%f", {}},                // the package itself is no program
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec);
+    EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler(c.exec), f)), c.args);
+  }
+  // Without an icon %i gives no argument at all.
+  EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler("app %i %f", ""), f)),
+            (std::vector<std::string>{"app", f}));
+}
+
+// Whatever the package is called, it reaches the opener as one argument, and
+// its field codes are not filled in again.
+TEST(DesktopHandler, HostilePackageNamesStayOneArgument) {
+  const char* const names[] = {
+      "/w/a b.msi",
+      "/w/it's \"quoted\".msi",
+      "/w/x; rm -rf ~; .msi",
+      "/w/$(touch pwned) `id`.msi",
+      "/w/back\\slash\\\".msi",
+      "/w/--display=:0 && echo.msi",
+      "/w/tab\there\nnewline.msi",
+      "/w/*.msi",
+      "/w/%f %i %% %z.msi",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler("/opt/fake \"--flag x\" %f"),
+                                            wxString::FromUTF8(name))),
+              (std::vector<std::string>{"/opt/fake", "--flag x", name}));
+  }
+}
+
+// The program is looked up as execvp would; for env, the program it starts.
+TEST(DesktopHandler, ProgramToStart) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const std::string installer = desktop.installer.string();
+  const std::string gone = desktop.goneProgram.string();
+  const fs::path plain = desktop.root / "Not Executable";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    std::vector<std::string> args;
+    std::string program;
+    bool found;
+  };
+  const Case cases[] = {
+      {{installer, "/w/K.msi"}, installer, true},
+      {{"sh", "-c", "x"}, "sh", true},
+      {{gone, "/w/K.msi"}, gone, false},
+      {{plain.string()}, plain.string(), false},
+      {{desktop.root.string()}, desktop.root.string(), false},  // a folder
+      {{"kemrith-no-such-program"}, "kemrith-no-such-program", false},
+      {{"env", "WINEPREFIX=/x", "A=b c", installer, "start"}, installer, true},
+      {{"/usr/bin/env", "WINEPREFIX=/x", gone, "/w/K.msi"}, gone, false},
+      // With options, or a PATH of its own, env's program is env's to find.
+      {{"env", "-i", gone}, "env", true},
+      {{"env", "PATH=/opt/x", "wine"}, "env", true},
+      {{"env", "A=b"}, "env", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    const StartedProgram started = ProgramToStart(FromStd(c.args));
+    EXPECT_EQ(started.name.utf8_string(), c.program);
+    EXPECT_EQ(started.found, c.found);
+  }
+  fs::remove(plain);
+}
+
+}  // namespace

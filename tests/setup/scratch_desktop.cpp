@@ -1,0 +1,140 @@
+#include "tests/setup/scratch_desktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/wait_limit.h"
+
+namespace fs = std::filesystem;
+
+namespace setup_test {
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Opener {
+  const char* extension;
+  const char* mimeType;
+  const char* desktopIds;  // for the applications cache, ';'-terminated; empty: none
+};
+
+class ScratchDesktopOwner {
+ public:
+  ScratchDesktopOwner() {
+    std::string pattern = (fs::temp_directory_path() / "kemrith-setup-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    ScratchDesktop& d = m_desktop;
+    d.root = pattern;
+    d.dataHome = d.root / "data-home";
+    d.configHome = d.root / "config-home";
+    d.installer = d.root / "Program Files" / "Fake Wine" / "Bin" / "Fake Installer";
+    d.winePrefix = d.root / "Home Of Alice" / ".Wine";
+    d.handlerFolder = d.root / "Home Of Alice";
+    fs::create_directories(d.handlerFolder);
+    d.goneProgram = d.root / "Program Files" / "Gone Wine" / "Bin" / "wine";
+    d.record = d.root / "arguments";
+    d.release = d.root / "release";
+    // The system's data folders stay: GTK needs their MIME database and icons.
+    // What is registered there for .msi ranks below the user's own.
+    setenv("XDG_DATA_HOME", d.dataHome.c_str(), 1);
+    setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+    setenv("XDG_CONFIG_HOME", d.configHome.c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (d.root / "config-dirs").c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");  // no desktop's own mimeapps.list
+    fs::create_directories(d.root / "config-dirs");
+
+    WriteFile(d.installer,
+              "#!/bin/sh\n"
+              "# Records how it was started, then runs until the test lets it end.\n"
+              "printf '%s\\0' \"${WINEPREFIX-(unset)}\" \"$(pwd)\" \"$@\" > '" + d.record.string() + ".tmp'\n"
+              "mv '" + d.record.string() + ".tmp' '" + d.record.string() + "'\n"
+              "end=$(($(date +%s) + " + std::to_string(test_support::kWaitLimit.count()) + "))\n"
+              "while [ ! -e '" + d.release.string() + "' ] && [ $(date +%s) -lt $end ]; do\n"
+              "  sleep 0.01\n"
+              "done\n");
+    fs::permissions(d.installer, fs::perms::owner_all);
+
+    // In the file: \\ before " $ \ (the key file's escape of the Exec quoting's
+    // backslash) and %% for a per cent sign.
+    const std::string title = R"("/Title=Kemrith \\"Setup\\" \\$1 \\\\ 100%%")";
+    d.msiTitleWord = R"(/Title=Kemrith "Setup" $1 \ 100%)";
+    const std::string wine = "env WINEPREFIX=\"" + d.winePrefix.string() + "\" ";
+    const std::string installer = "\"" + d.installer.string() + "\"";
+    const std::string msiExecInFile = wine + installer + " " + title + " start /unix %f";
+    d.msiExec = wine + installer + R"( "/Title=Kemrith \"Setup\" \$1 \\ 100%%" start /unix %f)";
+
+    struct Entry {
+      const char* id;
+      const char* name;
+      std::string exec;
+      std::string more = "";
+    };
+    const Entry entries[] = {
+        {"kemrith-fake-wine.desktop", "Fake Wine Installer", msiExecInFile,
+         "Path=" + d.handlerFolder.string() + "\n"},
+        {"kemrith-no-file.desktop", "Fake Installer Without File", installer + " start /unix"},
+        {"kemrith-gone-wine.desktop", "Gone Wine",
+         wine + "\"" + d.goneProgram.string() + "\" start /unix %f"},
+        {"kemrith-listed-first.desktop", "Listed First", installer + " first %f"},
+        {"kemrith-chosen.desktop", "Chosen", installer + " chosen %f"},
+    };
+    for (const Entry& e : entries)
+      WriteFile(d.dataHome / "applications" / e.id,
+                std::string("[Desktop Entry]\nType=Application\nName=") + e.name +
+                    "\nIcon=kemrith-fake-wine\nExec=" + e.exec + "\nNoDisplay=true\n" + e.more);
+
+    const Opener openers[] = {
+        {"msi", "application/x-msi", "kemrith-fake-wine.desktop;"},
+        {"nofile", "application/x-kemrith-nofile", "kemrith-no-file.desktop;"},
+        {"gone", "application/x-kemrith-gone", "kemrith-gone-wine.desktop;"},
+        {"nohandler", "application/x-kemrith-nohandler", ""},
+        {"chosen", "application/x-kemrith-chosen", "kemrith-listed-first.desktop;kemrith-chosen.desktop;"},
+    };
+    // The types as a package (or Wine) adds them to the user's MIME database;
+    // .msi is the system's own.
+    std::string types, cache = "[MIME Cache]\n";
+    for (const Opener& o : openers) {
+      if (std::string(o.extension) != "msi")
+        types += std::string("  <mime-type type=\"") + o.mimeType + "\"><glob pattern=\"*." +
+                 o.extension + "\"/></mime-type>\n";
+      if (*o.desktopIds != '\0') cache += std::string(o.mimeType) + "=" + o.desktopIds + "\n";
+    }
+    WriteFile(d.dataHome / "mime" / "packages" / "kemrith-test.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
+                  types + "</mime-info>\n");
+    const std::string update =
+        "update-mime-database '" + (d.dataHome / "mime").string() + "' >/dev/null 2>&1";
+    if (std::system(update.c_str()) != 0)
+      std::fprintf(stderr, "update-mime-database failed: the test types are unknown (shared-mime-info)\n");
+    WriteFile(d.dataHome / "applications" / "mimeinfo.cache", cache);
+    WriteFile(d.configHome / "mimeapps.list",
+              "[Default Applications]\napplication/x-kemrith-chosen=kemrith-chosen.desktop\n");
+  }
+
+  ~ScratchDesktopOwner() {
+    std::error_code ec;
+    fs::remove_all(m_desktop.root, ec);
+  }
+
+  const ScratchDesktop& desktop() const { return m_desktop; }
+
+ private:
+  ScratchDesktop m_desktop;
+};
+
+// Before main: see the header.
+const ScratchDesktopOwner g_desktop;
+
+}  // namespace
+
+const ScratchDesktop& Desktop() { return g_desktop.desktop(); }
+
+}  // namespace setup_test

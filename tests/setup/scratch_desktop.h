@@ -1,0 +1,41 @@
+#pragma once
+// The test process's own desktop: XDG folders under a scratch root, so that
+// what this machine has registered plays no part, holding the file-type
+// openers the tests run. GLib reads the XDG folders once per process, and the
+// toolkit's start may be the first to ask, so the environment is set and the
+// files are written before main and stay until the process ends.
+//
+// Registered (types in the user's MIME database, openers in the applications
+// cache and mimeapps.list, as update-mime-database and a desktop write them):
+//   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f,
+//               run in <handlerFolder>
+//   .nofile     an opener whose Exec takes no file
+//   .gone       a Wine-like opener whose program (after env) does not exist
+//   .nohandler  a type without an opener
+//   .chosen     two openers; mimeapps.list makes the second the default
+
+#include <filesystem>
+#include <string>
+
+namespace setup_test {
+
+struct ScratchDesktop {
+  std::filesystem::path root;
+  std::filesystem::path dataHome;     // XDG_DATA_HOME
+  std::filesystem::path configHome;   // XDG_CONFIG_HOME
+  std::filesystem::path installer;    // the fake installer; capitals and blanks in its path
+  std::filesystem::path winePrefix;   // what the .msi opener sets WINEPREFIX to
+  std::filesystem::path handlerFolder;  // the .msi opener's Path
+  std::filesystem::path goneProgram;  // the .gone opener's missing program
+  std::filesystem::path record;       // the fake installer's WINEPREFIX, folder and arguments,
+                                      // NUL-separated
+  std::filesystem::path release;      // the fake installer ends once this exists
+  // The .msi opener's Exec value (key-file escapes undone) and the words it
+  // passes before the package.
+  std::string msiExec;
+  std::string msiTitleWord;  // a word with quotes, $, \ and % in the Exec value
+};
+
+const ScratchDesktop& Desktop();
+
+}  // namespace setup_test
