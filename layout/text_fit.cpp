@@ -95,7 +95,9 @@ wxSize TextExtent(const wxString& text, const wxFont& font) {
   // outlives every window.
   static wxMemoryDC* const dc = [] {
     auto* context = new wxMemoryDC;
-    context->SelectObject(*new wxBitmap(1, 1));
+    // The context holds its own reference to the bitmap.
+    wxBitmap bitmap(1, 1);
+    context->SelectObject(bitmap);
     return context;
   }();
   dc->SetFont(font);
