@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/startup.h"
 #include "platform/desktop/option_store.h"
+#include "platform/desktop/ready_signal.h"
 
 namespace {
 
@@ -40,5 +41,6 @@ bool wxUlmarPlayback::OnInit() {
   SetUpLocale(*locale, options.language);
   auto* frame = new wxMainFrame("Kemrith", wxSize(660, 586), locale, options.settingsMode);
   frame->Show(true);
+  SignalReadyAtFirstIdle();
   return true;
 }
