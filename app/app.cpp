@@ -7,6 +7,7 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
+#include "platform/desktop/idle_mode.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/ready_signal.h"
 
@@ -35,6 +36,7 @@ class ScopedStartupLog {
 
 bool wxUlmarPlayback::OnInit() {
   ScopedStartupLog startupLog;
+  SendIdleEventsOnlyWhereAsked();
   auto* locale = new wxLocale;
   OptionKey key;
   const StoredOptions options = ReadStoredOptions(key);
