@@ -7,7 +7,9 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
+#include "platform/desktop/idle_mode.h"
 #include "platform/desktop/option_store.h"
+#include "platform/desktop/ready_signal.h"
 
 namespace {
 
@@ -34,11 +36,13 @@ class ScopedStartupLog {
 
 bool wxUlmarPlayback::OnInit() {
   ScopedStartupLog startupLog;
+  SendIdleEventsOnlyWhereAsked();
   auto* locale = new wxLocale;
   OptionKey key;
   const StoredOptions options = ReadStoredOptions(key);
   SetUpLocale(*locale, options.language);
   auto* frame = new wxMainFrame("Kemrith", wxSize(660, 586), locale, options.settingsMode);
   frame->Show(true);
+  SignalReadyAtFirstIdle();
   return true;
 }

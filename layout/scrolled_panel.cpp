@@ -57,6 +57,12 @@ void layout_ScolledPanel::ScrollWindow(int dx, int dy, const wxRect* rect) {
   for (wxWindow* child : hidden) child->Hide();
 }
 
+bool layout_ScolledPanel::SendIdleEvents(wxIdleEvent& event) {
+  if (IsShown()) return wxScrolled<wxPanel>::SendIdleEvents(event);
+  OnInternalIdle();
+  return false;
+}
+
 void layout_ScolledPanel::DoScroll(int x, int y) {
   wxScrolled<wxPanel>::DoScroll(x, y);
   if (y >= 0) m_yPos = std::clamp(y, 0, MaxPosition());

@@ -40,6 +40,13 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // GTK answers each with a critical: they are shown for the move only.
   void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
+  // While hidden, the panel takes its own idle work only. The library walks
+  // every window of the main window after each batch of events, and the
+  // hidden pages hold nearly all of them; what their windows put off (the
+  // focus order a new child dirties, say) is done at the first idle after the
+  // page is shown, before it is drawn.
+  bool SendIdleEvents(wxIdleEvent& event) override;
+
  protected:
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.

@@ -134,8 +134,11 @@ layout_text::FittedText layout_SyncButton::FittedLabel() const {
 
 void layout_SyncButton::OnSize(wxSizeEvent& event) {
   // The erase that sized the button was clipped to its old area: whatever
-  // the new size uncovers is drawn anew, picture and label.
-  Refresh();
+  // the new size uncovers is drawn anew, picture and label. Every repaint
+  // lays the row out again, and the toolkit reports the size then even when
+  // it stays: a repaint for that would start the next one, without end.
+  if (event.GetSize() != m_laidOutSize) Refresh();
+  m_laidOutSize = event.GetSize();
   event.Skip();
 }
 

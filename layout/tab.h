@@ -77,5 +77,7 @@ class layout_SyncButton : public wxPanel {
   void OnLeftUp(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnSize(wxSizeEvent& event);
+  // The size the last size event gave; a layout that keeps it uncovers nothing.
+  wxSize m_laidOutSize = wxDefaultSize;
   wxDECLARE_EVENT_TABLE();
 };

@@ -163,10 +163,15 @@ FittedText FitText(const wxString& text, const wxFont& font, wxSize room, Wrap w
 wxStaticText* MakeFittedText(wxWindow* parent, const wxString& text, const wxFont& font,
                              wxSize room, Wrap wrap) {
   const FittedText fitted = FitText(text, font, room, wrap);
-  auto* label = new wxStaticText(parent, wxID_ANY, fitted.text, wxDefaultPosition, wxDefaultSize,
-                                 0, "staticText");
+  // Made at its size and without sizing itself to its label while it is
+  // made, the toolkit is not asked to measure it; a new label later sizes it
+  // as usual. Its minimum is left unset, as where the size comes afterwards.
+  const wxSize size(fitted.extent.x + kRounding.x, fitted.extent.y);
+  auto* label = new wxStaticText(parent, wxID_ANY, fitted.text, wxDefaultPosition, size,
+                                 wxST_NO_AUTORESIZE, "staticText");
   label->SetFont(fitted.font);
-  label->SetSize(fitted.extent.x + kRounding.x, fitted.extent.y);
+  label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+  label->SetMinSize(wxDefaultSize);
   return label;
 }
 

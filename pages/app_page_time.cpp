@@ -15,6 +15,7 @@
 #include "pages/page_controls.h"
 #include "pages/time_clock.h"
 #include "platform/desktop/pickers.h"
+#include "platform/desktop/resize_boundary.h"
 #include "platform/storage/system_time.h"
 #include "recorder/app_module_bridge.h"
 #include "recorder/clock_helpers.h"
@@ -107,6 +108,9 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
   m_customModeState = PAGE_STATE_DISCONNECTED;
   m_pcRadio->SetValue(true);
   m_content->SetContentEnd(y12);
+  // The clock's texts change every second at the same size: the page lays
+  // them out again, not the whole window.
+  KeepResizesWithin(*m_content);
   m_content->SetBackgroundColour(kPageBackground);
   m_content->Disable();
 }

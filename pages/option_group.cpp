@@ -20,8 +20,7 @@ OptionItem::~OptionItem() {
 }
 
 void OptionItem::Create(wxWindow* parent, int x, int y, long radioStyle) {
-  m_radio = new wxRadioButton(parent, ID_OPTION_RADIO, wxEmptyString, wxDefaultPosition,
-                              wxDefaultSize, radioStyle, wxDefaultValidator, "radioButton");
+  m_radio = MakeBareRadio(parent, ID_OPTION_RADIO, wxDefaultPosition, radioStyle);
   const int beside = m_radio->GetSize().x + (m_extra != nullptr ? m_extra->GetSize().x : 0);
   m_labelText = MakeText(parent, m_label, PageFont(),
                          wxSize(m_maxWidth - beside, kOptionLineHeight));

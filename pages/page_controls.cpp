@@ -3,6 +3,7 @@
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
@@ -47,6 +48,20 @@ wxString PageText(const char* text, LabelText kind) {
 wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font, wxSize room,
                        layout_text::Wrap wrap) {
   return layout_text::MakeFittedText(parent, label, font, room, wrap);
+}
+
+wxRadioButton* MakeBareRadio(wxWindow* parent, int id, wxPoint pos, long style) {
+  // Measuring a radio button costs the toolkit its theme's pictures; a bare
+  // one's size depends on nothing of its own.
+  static wxSize measured = wxDefaultSize;
+  auto* radio = new wxRadioButton(parent, id, wxEmptyString, pos, measured, style,
+                                  wxDefaultValidator, "radioButton");
+  if (measured == wxDefaultSize) {
+    measured = radio->GetSize();
+  } else {
+    radio->SetMinSize(wxDefaultSize);  // as one made without a size has
+  }
+  return radio;
 }
 
 wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }

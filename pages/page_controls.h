@@ -12,6 +12,7 @@
 
 class wxGenericHyperlinkCtrl;
 class wxLocale;
+class wxRadioButton;
 class wxStaticBitmap;
 class wxStaticText;
 class wxWindow;
@@ -55,6 +56,11 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& fo
                        layout_text::Wrap wrap = layout_text::Wrap::kNo);
 
 // The separator picture every row ends with.
+// A radio button without a label of its own ("radioButton"), its text being
+// a separate static text. All of them have the size the toolkit gives the
+// first one made, so only that one is measured.
+wxRadioButton* MakeBareRadio(wxWindow* parent, int id, wxPoint pos, long style);
+
 wxBitmap SeparatorPicture();
 
 // A separator: the picture scaled to width x 1 at (x, y).

@@ -34,8 +34,7 @@ int ProfileItem::Bottom() const { return m_top + kProfileRowHeight; }
 void ProfileItem::Create(wxWindow* parent, int rowWidth, int top, const wxBitmap& separator,
                          int separatorWidth) {
   m_top = top;
-  m_radio = new wxRadioButton(parent, ID_OPTION_RADIO, wxEmptyString, wxDefaultPosition,
-                              wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+  m_radio = MakeBareRadio(parent, ID_OPTION_RADIO, wxDefaultPosition, 0);
   m_radio->Move(kRadioX, Centred(top, *m_radio));
 
   // The title stops short of the description column, and the description

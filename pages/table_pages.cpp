@@ -111,8 +111,7 @@ app_pageProfilesFromTable::~app_pageProfilesFromTable() {
 
 void app_pageProfilesFromTable::BuildPage() {
   // First of the page's radio buttons, so every row joins its group.
-  m_noneRadio = new wxRadioButton(m_content, wxID_ANY, wxEmptyString, wxPoint(-30, -30),
-                                  wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
+  m_noneRadio = MakeBareRadio(m_content, wxID_ANY, wxPoint(-30, -30), wxRB_GROUP);
   m_noneRadio->Hide();
   m_noneRadio->SetValue(true);
 

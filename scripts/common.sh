@@ -5,8 +5,9 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and running Kemrith needs.
 # libglib2.0-dev: Setup reads the desktop's file-type openers through GIO.
+# libgtk-3-dev: the one GTK call wx does not make for us (platform/desktop/resize_boundary.cpp).
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev libglib2.0-dev
-            gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
+            libgtk-3-dev gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
 # the desktop entry's validator, a window lister, a Wayland compositor,
 # GLib's headers (the GUI tests catch its criticals), the time-zone database

@@ -21,6 +21,8 @@ class CalendarPopup : public wxComboPopup {
   explicit CalendarPopup(DatePicker& picker) : m_picker(picker) {}
 
   bool Create(wxWindow* parent) override {
+    // The pop-up window closes itself from its idle events.
+    parent->SetExtraStyle(parent->GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     m_calendar = new wxGenericCalendarCtrl(parent, wxID_ANY, m_picker.GetDate(),
                                            wxDefaultPosition, wxDefaultSize,
                                            wxCAL_SEQUENTIAL_MONTH_SELECTION | wxCAL_SHOW_HOLIDAYS);
@@ -83,6 +85,8 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date,
     : m_date(date.IsValid() ? date.GetDateOnly() : Today()) {
   Create(parent, id, FormatPickerDate(m_date), pos, size, wxCB_READONLY, wxDefaultValidator,
          name);
+  // The combo control moves the focus back from its idle events.
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
   SetPopupControl(new CalendarPopup(*this));
   if (size == wxDefaultSize) {
     // Wide enough for the longest day text, whatever the month names are.

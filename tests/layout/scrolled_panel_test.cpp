@@ -2,7 +2,12 @@
 // movements with and without a step table, clamped at both ends, and panels
 // whose content fits (count 0 or below).
 
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/radiobut.h>
 
 #include "layout/scrolled_panel.h"
@@ -10,6 +15,33 @@
 #include "tests/support/gui_test_support.h"
 
 namespace {
+
+// A group of controls that counts the library's idle calls.
+class IdleCountingGroup : public wxPanel {
+ public:
+  explicit IdleCountingGroup(wxWindow* parent)
+      : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 100)) {}
+  void OnInternalIdle() override {
+    ++calls;
+    wxPanel::OnInternalIdle();
+  }
+  int calls = 0;
+};
+
+// The order in which GTK moves the focus through the window's children; empty
+// while the window has none set.
+std::vector<GtkWidget*> FocusChain(wxWindow& window) {
+  GList* chain = nullptr;
+  std::vector<GtkWidget*> widgets;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!gtk_container_get_focus_chain(GTK_CONTAINER(window.GetHandle()), &chain)) return widgets;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  for (GList* item = chain; item != nullptr; item = item->next) {
+    widgets.push_back(static_cast<GtkWidget*>(item->data));
+  }
+  g_list_free(chain);
+  return widgets;
+}
 
 class ScrollTest : public layout_test::KitTest {
  protected:
@@ -290,6 +322,31 @@ TEST_F(ScrollTest, AChildTakingTheFocusDoesNotMoveTheView) {
                             std::chrono::milliseconds(2000));
     ExpectAt(*panel, 3);
   }
+}
+
+// The library walks every window after each batch of events; a hidden page
+// keeps its windows out of that walk, and what they put off (here the focus
+// order of a group whose order changed) is done at the first idle after the
+// page is shown.
+TEST_F(ScrollTest, HiddenPanelDefersItsChildrensIdleWorkUntilShown) {
+  layout_ScolledPanel* panel = Make(48, 384);
+  panel->Hide();
+  auto* group = new IdleCountingGroup(panel);
+  auto* first = new wxButton(group, wxID_ANY, "1", wxPoint(0, 0));
+  auto* second = new wxButton(group, wxID_ANY, "2", wxPoint(0, 40));
+  second->MoveBeforeInTabOrder(first);
+  wxTheApp->ProcessIdle();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(group->calls, 0);
+
+  panel->Show();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(group->calls, 1);
+  EXPECT_EQ(FocusChain(*group), (std::vector<GtkWidget*>{second->GetHandle(), first->GetHandle()}));
+
+  panel->Hide();  // hidden again: out of the walk again
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(group->calls, 1);
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ int TextWidth(const wxString& text, const wxFont& font) {
   return dc.GetTextExtent(text).x;
 }
 
+// Counts the repaints asked for.
+class CountingSyncButton : public layout_SyncButton {
+ public:
+  using layout_SyncButton::layout_SyncButton;
+  void Refresh(bool erase = true, const wxRect* rect = nullptr) override {
+    ++refreshes;
+    layout_SyncButton::Refresh(erase, rect);
+  }
+  int refreshes = 0;
+};
+
 class TabTest : public layout_test::KitTest {
  protected:
   void SetUp() override {
@@ -150,7 +161,7 @@ class SyncButtonTest : public layout_test::KitTest {
     KitTest::SetUp();
     row = new wxBoxSizer(wxHORIZONTAL);
     filler = new wxPanel(owner, wxID_ANY, wxDefaultPosition, wxSize(10, 38));
-    sync = new layout_SyncButton(owner, Solid({260, 38}, kOut), Solid({260, 38}, kOver),
+    sync = new CountingSyncButton(owner, Solid({260, 38}, kOut), Solid({260, 38}, kOver),
                                  Solid({260, 38}, kDown), "", *wxBLUE, wxPoint(44, 10),
                                  Owner::SyncClick(), Owner::SyncLayout(), 11);
     row->Add(filler, 1, wxEXPAND, 0);
@@ -170,7 +181,7 @@ class SyncButtonTest : public layout_test::KitTest {
 
   wxBoxSizer* row = nullptr;
   wxPanel* filler = nullptr;
-  layout_SyncButton* sync = nullptr;
+  CountingSyncButton* sync = nullptr;
 };
 
 TEST_F(SyncButtonTest, CreatedWithItsValues) {
@@ -216,6 +227,22 @@ TEST_F(SyncButtonTest, RealRepaintWidensTheButton) {
   EXPECT_TRUE(test_support::PumpUntil([&] { return sync->GetSize().x == width; }));
   EXPECT_EQ(sync->GetSize().y, 38);
   EXPECT_GT(owner->syncLayouts, 0);
+}
+
+// The repaint lays the row out, which reports the button's size again: only
+// a size that changed asks for another repaint, or the button would repaint
+// itself for ever, a frame at a time, with nothing changed.
+TEST_F(SyncButtonTest, OnlyANewSizeAsksForARepaint) {
+  sync->m_label = "Save Option";
+  sync->Refresh();
+  const int width = 44 + TextWidth(sync->m_label, LabelFont(11)) + 15;
+  ASSERT_TRUE(test_support::PumpUntil([&] { return sync->GetSize().x == width; }));
+  sync->refreshes = 0;
+  row->SetDimension(wxPoint(0, 0), wxSize(540, 38));
+  sync->SetSize(sync->GetSize());
+  EXPECT_EQ(sync->refreshes, 0);
+  sync->SetSize(wxSize(width + 10, 38));
+  EXPECT_EQ(sync->refreshes, 1);
 }
 
 TEST_F(SyncButtonTest, PicturesPerStateAndBlueLabel) {

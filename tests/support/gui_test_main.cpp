@@ -11,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "platform/desktop/idle_mode.h"
 #include "tests/support/private_display.h"
 
 namespace test_support {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
+  // As in the program: windows that rely on idle events must say so.
+  SendIdleEventsOnlyWhereAsked();
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include <gtk/gtk.h>
 #include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -76,6 +77,33 @@ TEST_F(TimePageTest, PcClockTextsFollowTheTimeZoneAndAdvanceWhileThePickersStay)
     EXPECT_EQ(FormatPickerDate(page.m_datePicker->GetDate()), c.date);
     EXPECT_EQ(page.m_timePicker->GetValue().Format("%H:%M:%S"), c.time);
   }
+}
+
+// Each tick gives the clock's texts new labels of the same size: the page
+// lays them out again, never the whole window, whose every layout asks the X
+// server where it is and what the work area is, synchronously.
+TEST_F(TimePageTest, ClockTickLaysOutThePageNotTheWindow) {
+  SetNow(Utc(2021, 7, 15, 10, 20, 30));
+  app_pageTime& page = Make();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return page.m_pcTimeText->IsShownOnScreen(); }));
+  test_support::Pump();
+  const auto count = +[](GtkWidget*, gpointer, gpointer counter) { ++*static_cast<int*>(counter); };
+  const auto countWindow = +[](GtkContainer*, gpointer counter) { ++*static_cast<int*>(counter); };
+  int windowLayouts = 0;
+  int labelLayouts = 0;
+  const gulong windowHandler = g_signal_connect(frame->GetHandle(), "check-resize",
+                                                G_CALLBACK(countWindow), &windowLayouts);
+  const gulong labelHandler = g_signal_connect(page.m_pcTimeText->GetHandle(), "size-allocate",
+                                               G_CALLBACK(count), &labelLayouts);
+  const wxSize before = page.m_pcTimeText->GetSize();
+  SetNow(Utc(2021, 7, 15, 10, 20, 31));
+  page.ShowPcTime();
+  EXPECT_TRUE(test_support::PumpUntil([&] { return labelLayouts > 0; }));
+  EXPECT_EQ(windowLayouts, 0);
+  EXPECT_TRUE(page.m_pcTimeText->GetLabel().EndsWith(":20:31"));
+  EXPECT_EQ(page.m_pcTimeText->GetSize(), before);
+  g_signal_handler_disconnect(frame->GetHandle(), windowHandler);
+  g_signal_handler_disconnect(page.m_pcTimeText->GetHandle(), labelHandler);
 }
 
 TEST_F(TimePageTest, RecorderClockShowsWithItsOffsetAndDaylightFlag) {
