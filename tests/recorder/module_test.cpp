@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -171,7 +172,13 @@ TEST(ModuleMessaging, DestroyingAModuleThatNeverRanDoesNotWait) {
 // part of one even on a busy machine, whose delays hit some trips only.
 TEST(ModuleMessaging, AHopBetweenTwoWorkersDoesNotWaitForTheIdleTick) {
   using Clock = std::chrono::steady_clock;
-  TestModule ping, pong;
+  // On the heap: ThreadSanitizer never sees a std::mutex end, so a lock at
+  // a stack address that another test's lock had is that same lock to it,
+  // and the two tests' lock orders together look like an inversion.
+  auto pingModule = std::make_unique<TestModule>();
+  auto pongModule = std::make_unique<TestModule>();
+  TestModule& ping = *pingModule;
+  TestModule& pong = *pongModule;
   ping.Attach(&pong);
   pong.Attach(&ping);
   constexpr size_t kRoundTrips = 20;
