@@ -39,6 +39,14 @@ using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
 using test_support::ScopedModalAnswer;
 
+// The settings tab's page in each mode of a TM-5073.
+struct ModePage {
+  int mode;
+  int page;
+};
+constexpr ModePage kModePages[] = {{SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
+                                   {SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073}};
+
 class SyncTest : public MainWindowTest {
  protected:
   // A connected window showing the "Settings" tab in `mode`.
@@ -163,12 +171,7 @@ TEST_F(SyncTest, AWriteTheRecorderRefusesStaysChangedAndShowsWhatItHolds) {
 // A page's edits that no sync has sent yet outlive the re-read that another
 // page's sync causes; the page's own sync then shows what the recorder holds.
 TEST_F(SyncTest, AChangedSettingsPageKeepsItsEditsOverTheReReadOfAClockSync) {
-  const struct {
-    int mode;
-    int page;
-  } cases[] = {{SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
-               {SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073}};
-  for (const auto& c : cases) {
+  for (const ModePage& c : kModePages) {
     SCOPED_TRACE(c.page);
     OpenConnected(c.mode);
     if (c.mode == SETTINGS_MODE_CUSTOM) {
@@ -250,12 +253,7 @@ TEST_F(SyncTest, TheOptionPagesModeSwitchesTheSettingsTabBetweenTheModelsTwoPage
   ClickTab(TAB_OPTION);
   auto* option = dynamic_cast<app_pageOption*>(m_frame->Page(PAGE_ID_OPTION));
   ASSERT_NE(option, nullptr);
-  const struct {
-    int mode;
-    int page;
-  } steps[] = {{SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
-               {SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073}};
-  for (const auto& step : steps) {
+  for (const ModePage& step : kModePages) {
     ChooseInCombo(*option->m_modeCombo, step.mode);
     EXPECT_EQ(StatusText(), "Option Not Saved");
     ClickSync();
