@@ -10,6 +10,7 @@
 #include "platform/desktop/idle_mode.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/ready_signal.h"
+#include "platform/desktop/theme_marks.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class ScopedStartupLog {
 bool wxUlmarPlayback::OnInit() {
   ScopedStartupLog startupLog;
   SendIdleEventsOnlyWhereAsked();
+  DrawThemeMarksFromPngs();
   auto* locale = new wxLocale;
   OptionKey key;
   const StoredOptions options = ReadStoredOptions(key);

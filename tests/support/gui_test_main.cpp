@@ -12,6 +12,7 @@
 #include <wx/init.h>
 
 #include "platform/desktop/idle_mode.h"
+#include "platform/desktop/theme_marks.h"
 #include "tests/support/private_display.h"
 
 namespace test_support {
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   wxSetAssertHandler(FailOnAssert);
   // As in the program: windows that rely on idle events must say so.
   SendIdleEventsOnlyWhereAsked();
+  DrawThemeMarksFromPngs();
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();
