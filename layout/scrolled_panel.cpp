@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/font_checks.h"
+
 std::unique_ptr<ScrollStepTable> MakeScrollStepTable(int positions) {
   // A page whose content fits has a count of 0 or less; its table still has
   // the one position 0 instead of a negative size.
@@ -55,6 +57,11 @@ void layout_ScolledPanel::ScrollWindow(int dx, int dy, const wxRect* rect) {
   for (wxWindow* child : hidden) child->Show();
   wxScrolled<wxPanel>::ScrollWindow(dx, dy, rect);
   for (wxWindow* child : hidden) child->Hide();
+}
+
+bool layout_ScolledPanel::Show(bool show) {
+  if (!show) SettleFontChecksBeforeHiding(*this);
+  return wxScrolled<wxPanel>::Show(show);
 }
 
 bool layout_ScolledPanel::SendIdleEvents(wxIdleEvent& event) {

@@ -47,6 +47,10 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // page is shown, before it is drawn.
   bool SendIdleEvents(wxIdleEvent& event) override;
 
+  // Before it is hidden, the windows beneath it whose fonts were set are
+  // measured again, rather than waiting for the page to be shown.
+  bool Show(bool show = true) override;
+
  protected:
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 
 #include "layout/scrolled_panel.h"
 #include "tests/layout/layout_fixture.h"
@@ -26,6 +27,13 @@ class IdleCountingGroup : public wxPanel {
     wxPanel::OnInternalIdle();
   }
   int calls = 0;
+};
+
+// A text that tells whether wx holds a measured best size of it.
+class MeasuredText : public wxStaticText {
+ public:
+  MeasuredText(wxWindow* parent, const wxString& text) : wxStaticText(parent, wxID_ANY, text) {}
+  bool Measured() const { return m_bestSizeCache.IsFullySpecified(); }
 };
 
 // The order in which GTK moves the focus through the window's children; empty
@@ -347,6 +355,30 @@ TEST_F(ScrollTest, HiddenPanelDefersItsChildrensIdleWorkUntilShown) {
   panel->Hide();  // hidden again: out of the walk again
   wxTheApp->ProcessIdle();
   EXPECT_EQ(group->calls, 1);
+}
+
+// wx measures a window again after a new font once the toolkit has applied
+// it, at a frame where the window is shown all the way up; until then it
+// waits in a list wx walks at every frame. A page gives its texts their
+// fonts while it is built and is hidden before it is ever shown: its texts
+// are measured again before it is hidden, not left waiting, walked at every
+// clock tick, until the user first opens the page.
+TEST_F(ScrollTest, TextsGivenAFontAreMeasuredAgainBeforeThePanelIsHidden) {
+  layout_ScolledPanel* panel = Make(48, 384);
+  auto* text = new MeasuredText(panel, "Text");
+  wxFont font = text->GetFont();
+  font.SetFractionalPointSize(font.GetFractionalPointSize() + 2);
+  text->SetFont(font);
+  text->GetBestSize();
+  ASSERT_TRUE(text->Measured());
+  panel->Hide();
+  EXPECT_FALSE(text->Measured()) << "left waiting";
+
+  panel->Show();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return text->IsShownOnScreen(); }));
+  text->GetBestSize();
+  test_support::Pump();
+  EXPECT_TRUE(text->Measured()) << "measured again once more";
 }
 
 }  // namespace
