@@ -23,6 +23,7 @@
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "platform/desktop/device_watcher.h"
+#include "platform/desktop/style_watch.h"
 #include "platform/storage/linux_storage.h"
 #include "recorder/app_module_bridge.h"
 #include "recorder/dvr_interface.h"
@@ -123,6 +124,7 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
       m_clientSize(size) {
   m_storage = options.storage != nullptr ? options.storage : &platform::SystemStorage();
   SetIcons(LoadIconBundle("IDR_MAINFRAME"));
+  m_styleWatch = std::make_unique<StyleWatch>(*this, [this] { m_defaultAttributes.reset(); });
   SetSizeHints(wxDefaultSize, wxDefaultSize);
 
   m_messageBoxes = new MessageBoxSet(m_locale, this);

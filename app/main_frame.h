@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <wx/frame.h>
@@ -62,6 +63,8 @@ struct DeviceNotification {
   bool writeFailed = false;
 };
 
+class StyleWatch;
+
 class wxMainFrame : public wxFrame {
  public:
   // Takes ownership of `locale`. Leaves the window hidden.
@@ -71,6 +74,12 @@ class wxMainFrame : public wxFrame {
 
   bool Show(bool show = true) override;
   void ShowPage(PageId id);
+
+  // Every repaint of the frame (the clock's, each second) makes a DC for its
+  // erase event, which asks for the frame's colours and font; for a
+  // top-level window wx answers each time by making a toolkit window and
+  // asking its style. Asked once, and again after the desktop's style changes.
+  wxVisualAttributes GetDefaultAttributes() const override;
 
   // The callbacks of the tabs, the sync button and the bridge.
   void OnTabClicked(void* pageId);  // const int*: the tab's page id
@@ -145,6 +154,8 @@ class wxMainFrame : public wxFrame {
   // The size the window is made with: its client area where the desktop
   // draws no decorations, and on Wayland, where GTK draws them, too.
   wxSize m_clientSize;
+  mutable std::optional<wxVisualAttributes> m_defaultAttributes;
+  std::unique_ptr<StyleWatch> m_styleWatch;  // forgets them when the style changes
 
   // GTK hands queued events to a modal box's loop too: a notification that
   // arrives while an earlier one waits for MSGBOX_NO_SD_CARD is kept here and

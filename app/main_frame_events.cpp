@@ -14,6 +14,7 @@
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "platform/desktop/device_watcher.h"
+#include "platform/desktop/style_watch.h"
 #include "pages/control_ids.h"
 #include "recorder/app_module_bridge.h"
 #include "recorder/dvr_interface.h"
@@ -181,6 +182,11 @@ void wxMainFrame::OnEraseBackground(wxEraseEvent&) {
   if (!m_focusPending) return;
   m_focusPending = false;
   m_pages[m_currentPage]->SetFocus();
+}
+
+wxVisualAttributes wxMainFrame::GetDefaultAttributes() const {
+  if (!m_defaultAttributes) m_defaultAttributes = wxFrame::GetDefaultAttributes();
+  return *m_defaultAttributes;
 }
 
 void wxMainFrame::OnDeviceChange(int kind) {

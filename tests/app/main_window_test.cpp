@@ -3,6 +3,7 @@
 // notifications' order while a box is open, and the tabs.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/radiobut.h>
 
 #include <set>
@@ -315,6 +316,21 @@ TEST_F(MainWindowTest, TabsSwitchPagesAndTheShownTabIgnoresItsOwnClick) {
   // The option page is usable without a recorder.
   ClickTab(TAB_OPTION);
   EXPECT_TRUE(frame.Page(PAGE_ID_OPTION)->m_content->IsThisEnabled());
+}
+
+// The frame's default colours are asked of the toolkit once and again after
+// the desktop's style changes: with the theme's dark variant they are dark,
+// and light again after it.
+TEST_F(MainWindowTest, DefaultColoursFollowTheDesktopsStyle) {
+  wxMainFrame& frame = Open();
+  const wxColour light = frame.GetDefaultAttributes().colBg;
+  GtkSettings* settings = gtk_settings_get_default();
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  EXPECT_TRUE(test_support::PumpUntil([&] {
+    return frame.GetDefaultAttributes().colBg.GetLuminance() < light.GetLuminance();
+  }));
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return frame.GetDefaultAttributes().colBg == light; }));
 }
 
 TEST_F(MainWindowTest, ClosingWhileTheLinkIsBusyEndsTheWorkersFirst) {
