@@ -127,6 +127,7 @@ Finished Finish(const Started& started) {
 struct ThreadSample {
   double cpuMs = 0;
   long switches = 0;
+  bool read = false;  // false once the thread has ended
 };
 
 std::string ReadAll(const std::string& path) {
@@ -161,6 +162,7 @@ ThreadSample SampleThread(pid_t pid, const std::string& tid) {
     }
   }
   const std::string status = ReadAll(dir + "status");
+  sample.read = !status.empty();
   sample.switches = StatusField(status, "\nvoluntary_ctxt_switches:") +
                     StatusField(status, "\nnonvoluntary_ctxt_switches:");
   return sample;
@@ -197,6 +199,7 @@ IdleFigures WatchIdle(const Started& started, int seconds) {
   IdleFigures figures;
   for (std::size_t i = 0; i < tids.size(); ++i) {
     const ThreadSample after = SampleThread(started.pid, tids[i]);
+    if (!before[i].read || !after.read) continue;  // a thread that came or went meanwhile
     const double switches = static_cast<double>(after.switches - before[i].switches) / elapsed;
     if (tids[i] == gui) {
       figures.switchesPerSecond = switches;
