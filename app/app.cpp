@@ -7,10 +7,9 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
-#include "platform/desktop/idle_mode.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/ready_signal.h"
-#include "platform/desktop/theme_marks.h"
+#include "platform/desktop/toolkit_setup.h"
 
 namespace {
 
@@ -37,8 +36,7 @@ class ScopedStartupLog {
 
 bool wxUlmarPlayback::OnInit() {
   ScopedStartupLog startupLog;
-  SendIdleEventsOnlyWhereAsked();
-  DrawThemeMarksFromPngs();
+  PrepareToolkit();
   auto* locale = new wxLocale;
   OptionKey key;
   const StoredOptions options = ReadStoredOptions(key);

@@ -11,8 +11,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "platform/desktop/idle_mode.h"
-#include "platform/desktop/theme_marks.h"
+#include "platform/desktop/toolkit_setup.h"
 #include "tests/support/private_display.h"
 
 namespace test_support {
@@ -69,9 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
-  // As in the program: windows that rely on idle events must say so.
-  SendIdleEventsOnlyWhereAsked();
-  DrawThemeMarksFromPngs();
+  // As in the program: idle events only where asked, the same theme marks.
+  PrepareToolkit();
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();

@@ -1,0 +1,9 @@
+#include "platform/desktop/toolkit_setup.h"
+
+#include "platform/desktop/idle_mode.h"
+#include "platform/desktop/theme_marks.h"
+
+void PrepareToolkit() {
+  SendIdleEventsOnlyWhereAsked();
+  DrawThemeMarksFromPngs();
+}
