@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "platform/desktop/light_theme.h"
+
 namespace {
 
 // The theme's rules for these marks with only their PNG half, just above the
-// theme (which GTK 3 adds at the settings' priority, not the theme's): the
-// program's and the user's own style sheets still come first. A content
+// theme (which GTK 3 adds at the settings' priority, not the theme's) and the
+// light theme laid over a dark one: the program's and the user's own style
+// sheets still come first. A content
 // view's check keeps the mark its own, more specific, rules give it.
 #define KEMRITH_MARK(name) "/org/gtk/libgtk/theme/Adwaita/assets/" name "-symbolic.symbolic.png"
 constexpr const char* kMarkPngs[] = {KEMRITH_MARK("check"), KEMRITH_MARK("dash"),
@@ -23,7 +26,6 @@ constexpr char kMarksCss[] =
     " -gtk-icon-source: -gtk-icontheme('object-select-symbolic'); }\n";
 #undef KEMRITH_MARK
 
-constexpr guint kJustAboveTheTheme = GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1;
 
 GtkCssProvider* g_marks = nullptr;  // for the program's life, once made
 bool g_installed = false;
@@ -65,7 +67,7 @@ void Update() {
   if (wanted == g_installed) return;
   if (wanted) {
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(g_marks),
-                                              kJustAboveTheTheme);
+                                              LightThemePriority() + 1);
   } else {
     gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(g_marks));
   }

@@ -319,18 +319,21 @@ TEST_F(MainWindowTest, TabsSwitchPagesAndTheShownTabIgnoresItsOwnClick) {
 }
 
 // The frame's default colours are asked of the toolkit once and again after
-// the desktop's style changes: with the theme's dark variant they are dark,
-// and light again after it.
+// the desktop's style changes: another theme gives others, and the first
+// theme its own again. A dark variant keeps them light (the windows are kept
+// light under it).
 TEST_F(MainWindowTest, DefaultColoursFollowTheDesktopsStyle) {
   wxMainFrame& frame = Open();
   const wxColour light = frame.GetDefaultAttributes().colBg;
   GtkSettings* settings = gtk_settings_get_default();
-  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-  EXPECT_TRUE(test_support::PumpUntil([&] {
-    return frame.GetDefaultAttributes().colBg.GetLuminance() < light.GetLuminance();
-  }));
-  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  g_object_set(settings, "gtk-theme-name", "HighContrast", nullptr);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return frame.GetDefaultAttributes().colBg != light; }));
+  g_object_set(settings, "gtk-theme-name", "Adwaita", nullptr);
   EXPECT_TRUE(test_support::PumpUntil([&] { return frame.GetDefaultAttributes().colBg == light; }));
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  test_support::Pump();
+  EXPECT_EQ(frame.GetDefaultAttributes().colBg, light);
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingWhileTheLinkIsBusyEndsTheWorkersFirst) {
