@@ -138,18 +138,35 @@ class LightThemeTest : public ::testing::Test {
     unchosen = new wxRadioButton(page, wxID_ANY, "B", wxPoint(10, 70), wxSize(120, 24));
     box = new wxTextCtrl(page, wxID_ANY, "20", wxPoint(10, 100), wxSize(120, 30));
     chosen->SetValue(true);
+    // A new style takes effect at once, not through a transition.
+    g_object_get(Settings(), "gtk-enable-animations", &m_animations, nullptr);
+    g_object_set(Settings(), "gtk-enable-animations", FALSE, nullptr);
     frame->Show();
     ASSERT_TRUE(test_support::PumpUntil([&] {
       return box->IsShownOnScreen() && gtk_widget_get_allocated_width(box->GetHandle()) > 1;
     }));
   }
   void TearDown() override {
+    g_object_set(Settings(), "gtk-enable-animations", m_animations, nullptr);
     unsetenv("GTK_THEME");
     g_object_set(Settings(), "gtk-application-prefer-dark-theme", FALSE, "gtk-theme-name",
                  "Adwaita", nullptr);
     EXPECT_FALSE(WindowsAreKeptLight());
     frame->Destroy();
     test_support::Pump();
+  }
+
+  // Once GTK has drawn the window again, its styles are the new ones.
+  void Redrawn() {
+    int drawn = 0;
+    const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {
+      ++*static_cast<int*>(counter);
+      return FALSE;
+    };
+    const gulong handler = g_signal_connect(box->GetHandle(), "draw", G_CALLBACK(count), &drawn);
+    frame->Refresh();
+    EXPECT_TRUE(test_support::PumpUntil([&] { return drawn > 0; }));
+    g_signal_handler_disconnect(box->GetHandle(), handler);
   }
 
   // Dark text on the white page, a hollow unchosen mark, a filled chosen
@@ -167,13 +184,18 @@ class LightThemeTest : public ::testing::Test {
   wxRadioButton* chosen = nullptr;
   wxRadioButton* unchosen = nullptr;
   wxTextCtrl* box = nullptr;
+
+ private:
+  gboolean m_animations = TRUE;
 };
 
 TEST_F(LightThemeTest, ALightThemeIsLeftAsItIs) {
   ASSERT_FALSE(WindowsAreKeptLight());
   ExpectLight();
   SetThemeName("HighContrast");
+  Redrawn();
   EXPECT_FALSE(WindowsAreKeptLight());
+  ExpectLight();
 }
 
 TEST_F(LightThemeTest, EveryWayToTheDarkStyleKeepsTheWindowsLight) {
@@ -199,7 +221,7 @@ TEST_F(LightThemeTest, EveryWayToTheDarkStyleKeepsTheWindowsLight) {
       continue;
     }
     way.apply();
-    test_support::Pump();
+    Redrawn();
     EXPECT_TRUE(WindowsAreKeptLight());
     ExpectLight();
 
@@ -207,7 +229,7 @@ TEST_F(LightThemeTest, EveryWayToTheDarkStyleKeepsTheWindowsLight) {
     ForceTheme(nullptr);
     g_object_set(Settings(), "gtk-application-prefer-dark-theme", FALSE, "gtk-theme-name",
                  "Adwaita", nullptr);
-    test_support::Pump();
+    Redrawn();
     EXPECT_FALSE(WindowsAreKeptLight());
     ExpectLight();
   }
