@@ -24,7 +24,8 @@ namespace layout_text {
 inline constexpr double kDesignPoints = 8.0;
 
 // The desktop's GUI font at the size that gives the layout's design font its
-// pixel height (never larger than the desktop's own size).
+// pixel height (never larger than the desktop's own size), the same pixels at
+// every text scale.
 wxFont LayoutFont();
 
 // The layout font for a size given in the design's points (the design's 11
@@ -34,14 +35,23 @@ wxFont LayoutFont(double designPoints, bool bold = false, bool underlined = fals
 // The extent of a text, lines broken at '\n', in `font`. Cached.
 wxSize TextExtent(const wxString& text, const wxFont& font);
 
+// The font a text is drawn in for the role of `font`: the font itself for
+// Latin texts; for a text with Chinese or Japanese glyphs the larger size at
+// which their ink fills the line the font gives its Latin letters (at most
+// a quarter larger). Those glyphs fill their whole box, and the
+// fonts that carry them add room below for Latin descenders they do not
+// use: sized by their own line, they would come out small. Cached by font.
+wxFont TextFont(const wxFont& font, const wxString& text);
+
 // The largest size, at most the font's own, at which fits(font) holds, in
-// quarter points; the smallest size tried is half the font's own, and is
-// returned when nothing fits. fits must hold at every size below one where
-// it holds.
+// quarter design points (points at the layout's 96 pixels per inch, so that
+// a size takes the same pixels at every text scale); the smallest size tried
+// is half the font's own, and is returned when nothing fits. fits must hold
+// at every size below one where it holds.
 wxFont FitFont(const wxFont& font, const std::function<bool(const wxFont&)>& fits);
 
-// Whether a text may get line breaks to fit: at a blank, or after a hyphen
-// or a slash.
+// Whether a text may get line breaks to fit: at a blank, after a hyphen or a
+// slash, or between two Chinese or Japanese glyphs.
 enum class Wrap { kNo, kYes };
 
 struct FittedText {
@@ -52,12 +62,16 @@ struct FittedText {
   bool Fits(wxSize room) const { return extent.x <= room.x && extent.y <= room.y; }
 };
 
-// The text as it fits `room`: unchanged when it does; otherwise, where wrap
-// allows, with line breaks that make it fit; otherwise at the largest
-// smaller size that fits (with or without the breaks, whichever is larger).
-// Cached.
+// The text as it fits `room`, in its TextFont: unchanged when it does;
+// otherwise, where wrap allows, with line breaks that make it fit; otherwise
+// at the largest smaller size that fits (with or without the breaks,
+// whichever is larger). Cached.
 FittedText FitText(const wxString& text, const wxFont& font, wxSize room,
                    Wrap wrap = Wrap::kNo);
+
+// Gives the window the font, at its exact size in GTK's own widgets too
+// (wx would give them whole points).
+void SetTextFont(wxWindow& window, const wxFont& font);
 
 // A static text ("staticText") in the fitted text and font, sized to its
 // extent. GTK measures a label in a font set after creation only at the next
@@ -68,6 +82,10 @@ wxStaticText* MakeFittedText(wxWindow* parent, const wxString& text, const wxFon
 // What a control adds around its label: its best size less its label's
 // extent, measured in the control's own font before any other is set.
 wxSize ControlChrome(wxWindow& control, const wxString& label);
+
+// What a control needs to show its label whole in the label's TextFont of
+// `font`: the label's extent and what the control adds around it.
+wxSize NeededSize(wxWindow& control, const wxString& label, const wxFont& font);
 
 // Sets a control's font to the largest size, at most the font's, at which
 // its label and what the control adds around it fit `room`, so that a

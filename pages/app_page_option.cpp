@@ -12,6 +12,7 @@
 
 #include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
+#include "layout/text_fit.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
@@ -37,7 +38,7 @@ wxComboBox* MakeList(wxWindow* parent, int id, wxPoint pos, const wxArrayString&
                      int selected) {
   auto* list = new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
                               wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
-  list->SetFont(PageFont());
+  layout_text::SetTextFont(*list, layout_text::TextFont(PageFont(), wxJoin(names, ' ')));
   return list;
 }
 

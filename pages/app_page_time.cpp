@@ -1,5 +1,7 @@
 #include "pages/app_page_time.h"
 
+#include <algorithm>
+
 #include <wx/datectrl.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -30,6 +32,9 @@ constexpr int kTimeColumn = 280;  // the time texts' column; the date texts end 
 constexpr int kPageEnd = 490;     // the page's texts end here
 constexpr int kGap = 6;
 const wxSize kModeRadioSize{180, 20};
+// The tallest a time mode's radio gets, about the same middle: its line
+// keeps clear of the "Date" and "Time" labels below it.
+constexpr int kModeRadioTallest = 28;
 
 // The PC's time now, through the clock the recorder link uses too, so that
 // tests can set it.
@@ -45,12 +50,23 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, wxPoint pos) {
 }
 
 wxRadioButton* MakeModeRadio(wxWindow* parent, const wxString& text, wxPoint pos, long style) {
-  auto* radio = new wxRadioButton(parent, ID_TIME_MODE_RADIO, text, pos, kModeRadioSize, style,
-                                  wxDefaultValidator, "radioButton");
-  // Button and label inside the radio's 180 x 20: GTK gets no less than it
-  // needs for them.
-  layout_text::FitControl(*radio, text, MakeTitleFont(), kModeRadioSize);
-  radio->SetSize(kModeRadioSize);
+  // Made at its natural size, first without its label, so that the height
+  // its button takes and what it adds around a label are known. Then it is
+  // given its 180 x 20 with button and label inside it, so that GTK gets no
+  // less than it needs for them; a title whose glyphs need a taller line (a
+  // Chinese one) gets it, rather than being drawn smaller than the texts
+  // below it.
+  auto* radio = new wxRadioButton(parent, ID_TIME_MODE_RADIO, wxEmptyString, pos, wxDefaultSize,
+                                  style, wxDefaultValidator, "radioButton");
+  const int button = radio->GetBestSize().y;
+  radio->SetLabel(text);
+  radio->InvalidateBestSize();
+  const wxFont font = MakeTitleFont();
+  const int needed = std::max(button, layout_text::NeededSize(*radio, text, font).y);
+  const int height = std::clamp(needed, kModeRadioSize.y, kModeRadioTallest);
+  const wxSize size(kModeRadioSize.x, height);
+  layout_text::FitControl(*radio, text, font, size);
+  radio->SetSize(pos.x, pos.y - (height - kModeRadioSize.y) / 2, size.x, size.y);
   return radio;
 }
 
@@ -96,6 +112,9 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
                                 wxDP_DROPDOWN, "datectrl");
   m_timePicker = new TimePicker(panel, ID_DATE_PICKER, now, wxPoint(280, y6 + 73), wxDefaultSize,
                                 wxDP_SHOWCENTURY, "datectrl");
+  // The date shows in the page's font, as the PC's date above it does.
+  layout_text::SetTextFont(*m_datePicker, PageFont());
+  layout_text::SetTextFont(*m_timePicker, PageFont());
   m_datePicker->Disable();
   m_timePicker->Disable();
 

@@ -84,7 +84,8 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
   // the control in the font it was made with.
   const wxString label = link->GetLabel();
   const wxSize chrome = layout_text::ControlChrome(*link, label);
-  const wxFont font = layout_text::LayoutFont(layout_text::kDesignPoints + 1);
+  const wxFont font =
+      layout_text::TextFont(layout_text::LayoutFont(layout_text::kDesignPoints + 1), label);
   link->SetFont(font);
   const wxSize size = layout_text::TextExtent(label, font) + chrome;
   link->SetSize(size.x + 12, size.y);

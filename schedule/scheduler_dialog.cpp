@@ -72,11 +72,13 @@ SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& ca
   const wxString cancelLabel = _("Cancel");
   // Both buttons in the strip: both labels a little smaller where the
   // translations would run past its end.
-  const wxFont labelFont = layout_text::FitFont(layout_ImgButton::LabelFont(), [&](const wxFont& f) {
-    return 2 * kLabelX + kButtonGap + LabelWidth(f, okLabel) + LabelWidth(f, cancelLabel) <=
-               kStripWidth &&
-           kLabelY + layout_text::TextExtent(okLabel + cancelLabel, f).y <= kBarHeight;
-  });
+  const wxFont labelFont = layout_text::FitFont(
+      layout_text::TextFont(layout_ImgButton::LabelFont(), okLabel + cancelLabel),
+      [&](const wxFont& f) {
+        return 2 * kLabelX + kButtonGap + LabelWidth(f, okLabel) + LabelWidth(f, cancelLabel) <=
+                   kStripWidth &&
+               kLabelY + layout_text::TextExtent(okLabel + cancelLabel, f).y <= kBarHeight;
+      });
 
   const wxBitmap border = LoadPicture("IDR_PAGE_BORDER_TOP");
   auto* strip = new layout_Img(this, border, wxSize(kStripWidth, kBarHeight));

@@ -66,7 +66,7 @@ int LegendEnd(const LegendStyle& style, const wxFont& titleFont, const wxFont& f
               const wxString& titleText, const wxString& taskText,
               const std::vector<wxString>& texts) {
   auto width = [](const wxString& text, const wxFont& f) {
-    return layout_text::TextExtent(text, f).x + 1;
+    return layout_text::TextExtent(text, layout_text::TextFont(f, text)).x + 1;
   };
   const int sampleX = kLegendX + width(titleText, titleFont) + style.sampleGap;
   const int upperEnd = sampleX + kSampleSize.x + kTextGap + width(taskText, font);

@@ -119,7 +119,7 @@ TaskConfigDialog::TaskConfigDialog(wxWindow* parent, const wxString& title,
 
   auto* box = new wxStaticBox(panel, wxID_ANY, _("Extra Options"), wxPoint(kBoxX, 15),
                               wxSize(kWidth - 2 * kBoxX, height - 75), 0, "groupBox");
-  box->SetFont(layout_text::LayoutFont());
+  layout_text::SetTextFont(*box, layout_text::TextFont(layout_text::LayoutFont(), box->GetLabel()));
 
   m_okButton = MakeButton(panel, wxID_OK, okLabel);
   m_cancelButton = MakeButton(panel, wxID_CANCEL, cancelLabel);

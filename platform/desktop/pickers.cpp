@@ -88,16 +88,26 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date,
   // The combo control moves the focus back from its idle events.
   SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
   SetPopupControl(new CalendarPopup(*this));
-  if (size == wxDefaultSize) {
-    // Wide enough for the longest day text, whatever the month names are.
-    int widest = 0;
-    for (int month = 0; month < 12; ++month) {
-      const wxDateTime sample(28, static_cast<wxDateTime::Month>(month), 2000);
-      widest = std::max(widest, GetTextExtent(FormatPickerDate(sample)).x);
-    }
-    const wxSize best = GetBestSize();
-    SetInitialSize(wxSize(std::max(best.x, widest + GetButtonSize().x + 16), best.y));
+  m_ownSize = size == wxDefaultSize;
+  if (m_ownSize) FitToDays();
+}
+
+void DatePicker::FitToDays() {
+  // Wide enough for the longest day text, whatever the month names are.
+  int widest = 0;
+  for (int month = 0; month < 12; ++month) {
+    const wxDateTime sample(28, static_cast<wxDateTime::Month>(month), 2000);
+    widest = std::max(widest, GetTextExtent(FormatPickerDate(sample)).x);
   }
+  InvalidateBestSize();
+  const wxSize best = GetBestSize();
+  SetInitialSize(wxSize(std::max(best.x, widest + GetButtonSize().x + 16), best.y));
+}
+
+bool DatePicker::SetFont(const wxFont& font) {
+  if (!wxComboCtrl::SetFont(font)) return false;
+  if (m_ownSize) FitToDays();
+  return true;
 }
 
 void DatePicker::SetDate(const wxDateTime& date) {
@@ -126,10 +136,20 @@ TimePicker::TimePicker(wxWindow* parent, wxWindowID id, const wxDateTime& time,
                        const wxString& name)
     : wxTimePickerCtrl(parent, id, time.IsValid() ? time : wxDateTime::Now(), pos, size,
                        wxTP_DEFAULT, wxDefaultValidator, name) {
+  m_ownSize = size == wxDefaultSize;
   // The pages listen for date changes only, under the picker's id: a time
   // change is passed on as one and goes no further itself.
   Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent& event) {
     wxDateEvent changed(this, event.GetDate(), wxEVT_DATE_CHANGED);
     ProcessWindowEvent(changed);
   });
+}
+
+bool TimePicker::SetFont(const wxFont& font) {
+  if (!wxTimePickerCtrl::SetFont(font)) return false;
+  if (m_ownSize) {
+    InvalidateBestSize();
+    SetInitialSize(wxDefaultSize);
+  }
+  return true;
 }

@@ -38,8 +38,15 @@ class DatePicker : public wxComboCtrl {
   // The drop-down calendar, while it exists (it is made when first shown).
   wxGenericCalendarCtrl* Calendar();
 
+  // A picker made without a size of its own stays as wide as the longest
+  // day text in the new font.
+  bool SetFont(const wxFont& font) override;
+
  private:
+  void FitToDays();
+
   wxDateTime m_date;
+  bool m_ownSize = false;  // made without a size: sized to its texts
 };
 
 class TimePicker : public wxTimePickerCtrl {
@@ -50,4 +57,11 @@ class TimePicker : public wxTimePickerCtrl {
              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
              long style = 0, const wxString& name = "datectrl");
   // GetValue(), SetValue() (no event) and GetTime(&h, &m, &s) are wx's.
+
+  // A picker made without a size of its own takes the size its text needs in
+  // the new font.
+  bool SetFont(const wxFont& font) override;
+
+ private:
+  bool m_ownSize = false;
 };

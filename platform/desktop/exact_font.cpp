@@ -1,0 +1,60 @@
+#include "platform/desktop/exact_font.h"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <wx/font.h>
+#include <wx/window.h>
+
+namespace {
+
+constexpr char kProviderKey[] = "kemrith-exact-font-size";
+
+// One style sheet per size, for the program's life: a few sizes serve every
+// window.
+GtkCssProvider* ProviderFor(double points) {
+  static std::map<std::string, GtkCssProvider*> providers;
+  char size[32];
+  std::snprintf(size, sizeof size, "%.4f", points);
+  auto [it, added] = providers.emplace(size, nullptr);
+  if (added) {
+    it->second = gtk_css_provider_new();
+    const std::string css = std::string("* { font-size: ") + size + "pt; }";
+    gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
+  }
+  return it->second;
+}
+
+void Apply(GtkWidget* widget, GtkCssProvider* provider) {
+  GtkStyleContext* context = gtk_widget_get_style_context(widget);
+  auto* previous = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(widget), kProviderKey));
+  if (previous == provider) return;
+  if (previous != nullptr) gtk_style_context_remove_provider(context, GTK_STYLE_PROVIDER(previous));
+  if (provider != nullptr) {
+    // Above wx's own sheet for the window, below the user's.
+    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  }
+  g_object_set_data(G_OBJECT(widget), kProviderKey, provider);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) { Apply(child, static_cast<GtkCssProvider*>(data)); },
+        provider);
+  }
+}
+
+}  // namespace
+
+void KeepFontSizeExact(wxWindow& window) {
+  GtkWidget* widget = window.GetHandle();
+  const wxFont font = window.GetFont();
+  if (widget == nullptr || !font.IsOk()) return;
+  const double points = font.GetFractionalPointSize();
+  // Whole sizes reach GTK as they are.
+  const bool whole = std::abs(points - std::round(points)) < 1e-6;
+  Apply(widget, whole ? nullptr : ProviderFor(points));
+}
