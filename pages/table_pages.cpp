@@ -55,19 +55,24 @@ void app_pageSettingsFromTable::BuildPage() {
     top = group->Bottom();
   }
   if (!m_groups.empty()) m_groups.back()->m_separator->Hide();
-  m_content->SetContentEnd(top);
-  if (m_table.lastRowScrollsWhole) InstallScrollSteps();
+  InstallScrollSteps(top);
   for (OptionGroup* group : m_groups) group->Select(group->m_defaultIndex);
   m_content->Hide();
   m_content->Disable();
 }
 
-void app_pageSettingsFromTable::InstallScrollSteps() {
-  if (m_groups.empty()) return;
-  auto steps = MakeLastRowScrollSteps(m_content->m_count, m_groups.back()->Lines());
-  if (steps.empty()) return;  // the page fits: nothing scrolls
+void app_pageSettingsFromTable::InstallScrollSteps(int top) {
+  std::vector<int> lines;
+  for (const OptionGroup* group : m_groups) lines.push_back(group->Lines());
+  RowScroll scroll = MakeRowScrollSteps(lines, m_content->m_height / kOptionLineHeight,
+                                        m_table.lastRowScrollsWhole);
+  if (scroll.steps.empty()) {  // the page fits: nothing scrolls
+    m_content->SetContentEnd(top);
+    return;
+  }
+  m_content->SetContentEnd(kOptionLineHeight * scroll.contentLines);
   auto table = std::make_unique<ScrollStepTable>();
-  table->pairs = std::move(steps);
+  table->pairs = std::move(scroll.steps);
   m_content->m_stepTable = std::move(table);
 }
 

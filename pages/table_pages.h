@@ -24,7 +24,8 @@ class app_pageSettingsFromTable : public app_pageSettings {
 
  private:
   void BuildPage();
-  void InstallScrollSteps();
+  // Ends the content and gives it its scroll steps: whole rows at the top.
+  void InstallScrollSteps(int top);
   std::vector<int> Selection() const;
 };
 

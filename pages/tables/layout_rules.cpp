@@ -59,12 +59,39 @@ std::vector<ScrollStep> MakeScrollSteps(int positionCount) {
   return steps;
 }
 
-std::vector<ScrollStep> MakeLastRowScrollSteps(int highestPosition, int lastRowLines) {
-  if (highestPosition < 1) return {};
-  std::vector<ScrollStep> steps = MakeScrollSteps(highestPosition + 1);
-  // A last row taller than the whole scroll range jumps from the top.
-  const int block = std::clamp(lastRowLines, 1, highestPosition);
-  steps[highestPosition - block].forward = block;
-  steps[highestPosition].back = block;
-  return steps;
+RowScroll MakeRowScrollSteps(std::span<const int> rowLines, int visibleLines, bool lastRowWhole) {
+  std::vector<int> tops{0};  // each row's top, and the content's end last
+  for (int lines : rowLines) tops.push_back(tops.back() + std::max(lines, 1));
+  const int total = tops.back();
+  RowScroll scroll;
+  scroll.contentLines = total;
+  if (total <= visibleLines) return scroll;
+
+  // The end: the first row top from which the rest of the page is in view;
+  // inside a row taller than the view, where its last line comes in.
+  const int fits = total - visibleLines;
+  const auto after = std::lower_bound(tops.begin(), tops.end(), fits);
+  const int end = *after - *(after - 1) > visibleLines ? fits : *after;
+  scroll.contentLines = end + visibleLines;
+  const int last = rowLines.empty() ? 0 : std::max(rowLines.back(), 1);
+  const bool block = lastRowWhole && last < visibleLines;
+  // Where the steps stop: the row tops up to the end, but, for a last row
+  // that scrolls whole, none that shows it in part.
+  std::vector<int> stops;
+  for (int top : tops) {
+    if (top >= end) break;
+    const int bottom = top + visibleLines;
+    if (block && bottom > total - last && bottom < total) continue;
+    stops.push_back(top);
+  }
+  stops.push_back(end);
+  scroll.steps.assign(static_cast<size_t>(end) + 1, ScrollStep{0, 0});
+  for (int position = 0; position <= end; ++position) {
+    const auto next = std::upper_bound(stops.begin(), stops.end(), position);
+    const auto previous = std::lower_bound(stops.begin(), stops.end(), position);
+    ScrollStep& step = scroll.steps[static_cast<size_t>(position)];
+    step.forward = next != stops.end() ? *next - position : 0;
+    step.back = previous != stops.begin() ? position - *(previous - 1) : 0;
+  }
+  return scroll;
 }

@@ -68,8 +68,16 @@ RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int 
 // forward from the last; empty for a count below 1.
 std::vector<ScrollStep> MakeScrollSteps(int positionCount);
 
-// The table of a page whose last row, lastRowLines lines high, scrolls in and
-// out as one block: positions 0 to highestPosition, one step forward from
-// highestPosition - lastRowLines reaches the end and one step back from the
-// end returns there. Empty when the page does not scroll.
-std::vector<ScrollStep> MakeLastRowScrollSteps(int highestPosition, int lastRowLines);
+// How a page of rows stacked from the top scrolls, in lines (the settings
+// pages' scroll unit). Every place the steps stop at has a row's top at the
+// view's top: a two-line row (German, French) is never cut in half there.
+// The content ends where the view, at the first row top from which the
+// rest of the page fits, ends: below the last row when the rows do not add
+// up to the view. With lastRowWhole, the last row comes into view, and goes,
+// as one block, as far as it fits the view.
+struct RowScroll {
+  std::vector<ScrollStep> steps;  // one pair per position 0 to the last; empty: nothing scrolls
+  int contentLines = 0;           // where the content ends
+};
+
+RowScroll MakeRowScrollSteps(std::span<const int> rowLines, int visibleLines, bool lastRowWhole);

@@ -71,18 +71,37 @@ TEST(ScrollSteps, OneUnitEverywhereButTheEnds) {
   EXPECT_EQ(MakeScrollSteps(3), (std::vector<ScrollStep>{{0, 1}, {1, 1}, {1, 0}}));
 }
 
-TEST(ScrollSteps, LastRowScrollsAsOneBlock) {
-  const std::vector<ScrollStep> steps = MakeLastRowScrollSteps(9, 3);
-  ASSERT_EQ(steps.size(), 10u);
-  for (int i = 0; i < 10; ++i) {
-    const ScrollStep expected{i == 0 ? 0 : (i == 9 ? 3 : 1), i == 9 ? 0 : (i == 6 ? 3 : 1)};
-    EXPECT_EQ(steps[i], expected) << i;
+// Rows of one or more 48-pixel lines under a view of eight: each case's
+// steps at every position (back, forward) and where the content ends.
+TEST(ScrollSteps, EveryStopHasARowTopAtTheTop) {
+  struct Case {
+    const char* what;
+    std::vector<int> rows;
+    bool lastRowWhole;
+    std::vector<ScrollStep> steps;
+    int contentLines;
+  };
+  const Case cases[] = {
+      {"English: one-line rows, the last of three lines comes in and goes as one block",
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3}, true,
+       // 7 and 8 would show the last row in part: no step stops there.
+       {{0, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 3}, {1, 2}, {2, 1}, {3, 0}}, 17},
+      {"German: two-line rows step by two, so no row is cut at the top",
+       {1, 2, 1, 1, 2, 1, 2, 2}, true, {{0, 1}, {1, 3}, {1, 2}, {2, 1}, {3, 0}}, 12},
+      {"the last rows do not add up to the view: the content ends a line below them",
+       {2, 2, 2, 3}, false, {{0, 2}, {1, 1}, {2, 0}}, 10},
+      {"a last row of two lines: one step brings it in whole",
+       {1, 1, 1, 1, 1, 1, 1, 1, 2}, true, {{0, 2}, {1, 1}, {2, 0}}, 10},
+      {"a row taller than the view is entered where its last line comes in",
+       {1, 1, 10}, true, {{0, 1}, {1, 1}, {1, 2}, {1, 1}, {2, 0}}, 12},
+      {"a page that fits does not scroll", {1, 2, 1}, true, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RowScroll scroll = MakeRowScrollSteps(c.rows, 8, c.lastRowWhole);
+    EXPECT_EQ(scroll.steps, c.steps);
+    EXPECT_EQ(scroll.contentLines, c.contentLines);
   }
-  // A page that does not scroll gets no table; a block as tall as the range
-  // jumps from the top.
-  EXPECT_TRUE(MakeLastRowScrollSteps(0, 2).empty());
-  const std::vector<ScrollStep> tall = MakeLastRowScrollSteps(2, 5);
-  EXPECT_EQ(tall, (std::vector<ScrollStep>{{0, 2}, {1, 1}, {2, 0}}));
 }
 
 TEST(LanguageTables, CodesMatchExactlyWithinTheFive) {

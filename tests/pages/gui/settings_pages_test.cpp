@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include <wx/hyperlink.h>
@@ -199,7 +200,7 @@ TEST_P(SettingsPageTest, VibrationOffDisablesTheStandbyButtonsButKeepsTheirChoic
   EXPECT_TRUE(radiosEnabled());
 }
 
-TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndTheLastRowScrollsWhole) {
+TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndScrollInWholeRows) {
   app_pageSettingsFromTable* page = Page();
   ASSERT_NE(page, nullptr);
   int top = 0;
@@ -234,19 +235,44 @@ TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndTheLastRowScrollsWhole) {
   const layout_ScolledPanel& panel = *page->m_content;
   EXPECT_EQ(panel.m_height + panel.m_step * panel.m_count, panel.m_contentEnd);
   EXPECT_GE(panel.m_contentEnd, 48 * lines);
-  EXPECT_LT(panel.m_contentEnd - 48 * lines, 48);
-  if (!Table().lastRowScrollsWhole) {
+  if (panel.m_count <= 0) {
     EXPECT_EQ(panel.m_stepTable, nullptr);
     return;
   }
   ASSERT_NE(panel.m_stepTable, nullptr);
-  const int last = page->m_groups.back()->Lines();
   const int count = panel.m_count;
   ASSERT_EQ(panel.m_stepTable->count(), count + 1);
-  EXPECT_EQ(panel.m_stepTable->pairs[count - last].forward, last);
-  EXPECT_EQ(panel.m_stepTable->pairs[count].back, last);
   EXPECT_EQ(panel.m_stepTable->pairs[0].back, 0);
   EXPECT_EQ(panel.m_stepTable->pairs[count].forward, 0);
+  // Every stop, down to the end and back up, has a row's top at the top,
+  // and a last row that scrolls whole is never shown in part.
+  std::set<int> rowTops{0};
+  for (const OptionGroup* group : page->m_groups) rowTops.insert(group->Bottom());
+  const int lastTop = page->m_groups.back()->Bottom() - 48 * page->m_groups.back()->Lines();
+  auto check = [&](int position) {
+    const int top = 48 * position;
+    EXPECT_TRUE(rowTops.count(top) == 1 || position == count) << "stops at " << top;
+    const int bottom = top + panel.m_height;
+    if (Table().lastRowScrollsWhole) {
+      EXPECT_FALSE(bottom > lastTop && bottom < 48 * lines) << "the last row in part at " << top;
+    }
+  };
+  int position = 0;
+  while (position < count) {
+    const int step = panel.m_stepTable->pairs[position].forward;
+    ASSERT_GT(step, 0) << position;
+    position += step;
+    check(position);
+  }
+  EXPECT_EQ(position, count);
+  // The end shows the last row whole, from a row's top.
+  EXPECT_EQ(rowTops.count(48 * count), 1u);
+  while (position > 0) {
+    const int step = panel.m_stepTable->pairs[position].back;
+    ASSERT_GT(step, 0) << position;
+    position -= step;
+    check(position);
+  }
 }
 
 TEST_P(SettingsPageTest, ShownConnectedScreenshots) {
