@@ -20,6 +20,7 @@
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
+#include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "platform/desktop/device_watcher.h"
@@ -274,6 +275,9 @@ void wxMainFrame::BuildPages() {
   PageFactory factory(m_locale, m_settingsMode, this, m_tabs, m_status, m_syncButton, m_bridge,
                       m_messageBoxes, ProgramPageRegistry());
   for (int id = 0; id < PAGE_COUNT; ++id) m_pages[id] = factory.CreatePage(static_cast<PageId>(id));
+
+  std::vector<const layout_Page*> pages(m_pages, m_pages + PAGE_COUNT);
+  FitSyncRowTexts(*m_status, *m_syncButton, pages);
 
   m_currentPage = PAGE_ID_TIME;
   m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);

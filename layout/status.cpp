@@ -41,8 +41,11 @@ void layout_Status::OnEraseBackground(wxEraseEvent& event) {
 }
 
 layout_text::FittedText layout_Status::FittedText() const {
-  // Inside the picture, clear of its end.
+  return layout_text::FitText(m_text, m_font.IsOk() ? m_font : layout_text::LayoutFont(m_pointSize),
+                              TextRoom());
+}
+
+wxSize layout_Status::TextRoom() const {
   const wxSize size = GetClientSize();
-  return layout_text::FitText(m_text, layout_text::LayoutFont(m_pointSize),
-                              wxSize(size.x - kEndMargin - m_textPos.x, size.y - m_textPos.y));
+  return wxSize(size.x - kEndMargin - m_textPos.x, size.y - m_textPos.y);
 }

@@ -34,9 +34,14 @@ class layout_Status : public wxPanel {
   wxColour m_textColour;
   int m_pointSize;  // in the layout's design points (layout/text_fit.h)
   wxString m_text;  // the text shown; drawn smaller where it would pass the picture's end
+  // The font its texts are drawn in: the sync row's one size
+  // (layout/sync_row.h); unset, the layout font of m_pointSize.
+  wxFont m_font;
 
   // The shown text in the font it is drawn in.
   layout_text::FittedText FittedText() const;
+  // Where a text stands: inside the picture, clear of its end.
+  wxSize TextRoom() const;
 
  private:
   void OnEraseBackground(wxEraseEvent& event);

@@ -127,9 +127,13 @@ void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
 }
 
 layout_text::FittedText layout_SyncButton::FittedLabel() const {
-  const wxFont font = layout_text::LayoutFont(m_pointSize, false, true);
+  const wxFont font = m_font.IsOk() ? m_font : layout_text::LayoutFont(m_pointSize, false, true);
+  return layout_text::FitText(m_label, font, LabelRoom());
+}
+
+wxSize layout_SyncButton::LabelRoom() const {
   const int room = m_maxWidth > 0 ? m_maxWidth - m_labelPos.x - kSyncLabelEnd : INT_MAX / 2;
-  return layout_text::FitText(m_label, font, wxSize(room, m_height - m_labelPos.y));
+  return wxSize(room, m_height - m_labelPos.y);
 }
 
 void layout_SyncButton::OnSize(wxSizeEvent& event) {

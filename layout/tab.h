@@ -66,9 +66,14 @@ class layout_SyncButton : public wxPanel {
   // The widest the row holding the button lets it get (0: no limit); a label
   // that would make it wider is drawn smaller.
   int m_maxWidth = 0;
+  // The label's font: the sync row's one size (layout/sync_row.h); unset,
+  // the layout font of m_pointSize, underlined.
+  wxFont m_font;
 
   // The label in the font it is drawn in, fitted to m_maxWidth.
   layout_text::FittedText FittedLabel() const;
+  // Where the label stands: before the picture's end, inside the row.
+  wxSize LabelRoom() const;
 
  private:
   void OnEraseBackground(wxEraseEvent& event);

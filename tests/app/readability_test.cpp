@@ -1,5 +1,6 @@
 // What a user can read, in each of the five languages, in the real main
-// window: the settings pages scroll in whole rows.
+// window: the settings pages scroll in whole rows; the sync row's texts keep
+// one size from page to page.
 
 #include <set>
 #include <string>
@@ -11,7 +12,9 @@
 #include "app/page_factory.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
+#include "layout/status.h"
 #include "layout/tab.h"
+#include "layout/text_fit.h"
 #include "pages/option_group.h"
 #include "pages/table_pages.h"
 #include "tests/app/app_fixture.h"
@@ -76,6 +79,31 @@ TEST_P(ReadabilityTest, SettingsPagesScrollInWholeRows) {
     }
     panel.ScrollToTop();
   }
+}
+
+// The status text and the sync label, on every page in every state, are
+// drawn at one size in the language (the pages' labels and state texts fit
+// at it).
+TEST_P(ReadabilityTest, TheSyncRowKeepsOneSizeOnEveryPage) {
+  wxMainFrame& frame = Open(SETTINGS_MODE_CUSTOM, GetParam());
+  std::set<std::string> statusFonts;
+  std::set<std::string> labelFonts;
+  auto size = [](const wxFont& font) { return wxString::Format("%.3f", font.GetFractionalPointSize()).ToStdString(); };
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    layout_Page* page = ShowEnabled(frame, id);
+    for (int state = 0; state < kPageStateCount; ++state) {
+      page->SetState(state);
+      const layout_text::FittedText status = frame.Status()->FittedText();
+      EXPECT_EQ(status.text, frame.Status()->m_text);
+      statusFonts.insert(size(status.font));
+    }
+    const layout_text::FittedText label = frame.SyncButton()->FittedLabel();
+    EXPECT_EQ(label.text, page->m_syncLabel);
+    labelFonts.insert(size(label.font));
+  }
+  EXPECT_EQ(statusFonts.size(), 1u) << testing::PrintToString(statusFonts);
+  EXPECT_EQ(labelFonts.size(), 1u) << testing::PrintToString(labelFonts);
+  EXPECT_EQ(statusFonts, labelFonts);
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveLanguages, ReadabilityTest, ::testing::ValuesIn(kLanguages));
