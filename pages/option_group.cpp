@@ -21,7 +21,8 @@ OptionItem::~OptionItem() {
 
 void OptionItem::Create(wxWindow* parent, int x, int y, long radioStyle) {
   m_radio = MakeBareRadio(parent, ID_OPTION_RADIO, wxDefaultPosition, radioStyle);
-  const int beside = m_radio->GetSize().x + (m_extra != nullptr ? m_extra->GetSize().x : 0);
+  const int beside =
+      m_radio->GetSize().x + (m_extra != nullptr ? m_extraGap + m_extra->GetSize().x : 0);
   m_labelText = MakeText(parent, m_label, PageFont(),
                          wxSize(m_maxWidth - beside, kOptionLineHeight));
   Layout(x, y);
@@ -30,7 +31,7 @@ void OptionItem::Create(wxWindow* parent, int x, int y, long radioStyle) {
   m_width = radio.x + label.x;
   m_height = std::max(radio.y, label.y);
   if (m_extra != nullptr) {
-    m_width += m_extra->GetSize().x;
+    m_width += m_extraGap + m_extra->GetSize().x;
     m_height = std::max(m_height, m_extra->GetSize().y);
   }
 }
@@ -43,7 +44,7 @@ void OptionItem::Layout(int x, int y) {
   m_labelText->Move(labelX, y + (kOptionLineHeight - label.y) / 2);
   if (m_extra != nullptr) {
     const wxSize extra = m_extra->GetSize();
-    m_extra->Move(labelX + label.x, y + (kOptionLineHeight - extra.y) / 2);
+    m_extra->Move(labelX + label.x + m_extraGap, y + (kOptionLineHeight - extra.y) / 2);
   }
 }
 

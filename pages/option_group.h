@@ -46,6 +46,7 @@ class OptionItem {
   int m_width = 0;
   int m_height = 0;
   wxWindow* m_extra = nullptr;  // the "Edit..." link or a note; set before Create
+  int m_extraGap = 0;           // between the label and the extra control
   // The widest the item may be, set by its group before Create: a label that
   // would make it wider is drawn smaller.
   int m_maxWidth = 1 << 20;

@@ -47,8 +47,10 @@ void app_pageSettingsFromTable::BuildPage() {
       group->m_items[m_table.link.choice]->m_extra = m_link;
     }
     if (m_table.note.IsSet() && static_cast<size_t>(m_table.note.row) == i) {
-      group->m_items[m_table.note.choice]->m_extra =
-          MakeText(m_content, PageText(m_table.noteText), PageFont());
+      // A text of its own, set off from the label as one choice is from the next.
+      OptionItem& item = *group->m_items[m_table.note.choice];
+      item.m_extra = MakeText(m_content, PageText(m_table.noteText), PageFont());
+      item.m_extraGap = GetItemGap();
     }
     group->Create(m_content, widths.row, top, GetTitleX(), GetItemsX(), GetItemGap(), line,
                   widths.separator);

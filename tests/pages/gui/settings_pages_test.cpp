@@ -222,6 +222,12 @@ TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndScrollInWholeRows) {
         EXPECT_LE(r.GetRight(), 490);  // the content width
       }
     }
+    // A note stands as far after its choice's label as the next choice would.
+    if (Table().note.IsSet() && static_cast<size_t>(Table().note.row) == i) {
+      const OptionItem& noted = *group.m_items[Table().note.choice];
+      ASSERT_NE(noted.m_extra, nullptr);
+      EXPECT_EQ(noted.m_extra->GetPosition().x, noted.m_labelText->GetRect().GetRight() + 1 + 10);
+    }
     // The title shows whole, left of the first choice.
     const wxRect title = group.m_titleText->GetRect();
     const wxSize text = group.m_titleText->GetTextExtent(group.m_titleText->GetLabelText());
