@@ -19,6 +19,7 @@
 #include "pages/page_controls.h"
 #include "pages/tables/language_tables.h"
 #include "platform/desktop/option_store.h"
+#include "platform/desktop/read_only_list.h"
 #include "shared/colours.h"
 #include "shared/message_boxes.h"
 
@@ -39,6 +40,7 @@ wxComboBox* MakeList(wxWindow* parent, int id, wxPoint pos, const wxArrayString&
   auto* list = new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
                               wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
   layout_text::SetTextFont(*list, layout_text::TextFont(PageFont(), wxJoin(names, ' ')));
+  KeepTextEntryOutOfFocus(*list);
   return list;
 }
 

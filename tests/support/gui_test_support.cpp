@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
@@ -117,6 +118,41 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   return path;
+}
+
+wxImage ScreenPixels(const wxWindow& window) {
+  const wxRect rect = window.GetScreenRect();
+  GdkWindow* root = gdk_get_default_root_window();
+  if (rect.IsEmpty() || root == nullptr) return wxImage();
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, rect.x, rect.y, rect.width, rect.height);
+  if (pixels == nullptr) return wxImage();
+  wxImage image(rect.width, rect.height, false);
+  const int stride = gdk_pixbuf_get_rowstride(pixels);
+  const int channels = gdk_pixbuf_get_n_channels(pixels);
+  const guchar* data = gdk_pixbuf_get_pixels(pixels);
+  for (int y = 0; y < rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      const guchar* p = data + y * stride + x * channels;
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  }
+  g_object_unref(pixels);
+  return image;
+}
+
+void Redraw(wxWindow& window) {
+  int drawn = 0;
+  const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {
+    ++*static_cast<int*>(counter);
+    return FALSE;
+  };
+  GtkWidget* widget = window.GetHandle();
+  const gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(count), &drawn);
+  window.Refresh();
+  PumpUntil([&] { return drawn > 0; });
+  g_signal_handler_disconnect(widget, handler);
+  // The X server has the pixels once the toolkit's requests are through.
+  gdk_display_sync(gdk_display_get_default());
 }
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "tests/support/wait_limit.h"
@@ -93,6 +94,13 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 // `repaint` the window is taken as it stands, without being asked to draw
 // itself anew first.
 std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repaint = true);
+
+// What the X server shows of the window now, as an image (empty when it
+// cannot be read): the window is not asked to draw itself first.
+wxImage ScreenPixels(const wxWindow& window);
+
+// Asks the window to draw itself anew and waits until GTK has drawn it.
+void Redraw(wxWindow& window);
 
 }  // namespace test_support
 

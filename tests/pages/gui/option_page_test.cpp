@@ -11,10 +11,13 @@
 #include <optional>
 #include <string>
 
+#include <gtk/gtk.h>
 #include <wx/combobox.h>
+#include <wx/uiaction.h>
 #include <wx/stattext.h>
 
 #include "layout/scrolled_panel.h"
+#include "layout/tab.h"
 #include "pages/app_page_option.h"
 #include "pages/control_ids.h"
 #include "platform/desktop/option_store.h"
@@ -265,6 +268,62 @@ TEST_F(OptionPageTest, ContentIsUsableInEveryState) {
   Sync();
   EXPECT_EQ(StatusText(), "Option Saved");
   EXPECT_EQ(ReadStore().mode, 1u);
+}
+
+// Columns of the text's part of a list box holding a dark line the height of
+// a text line: a caret (no glyph of the list's texts is that tall).
+int CaretLikeColumns(const wxImage& box) {
+  const int tallest = 12;
+  int columns = 0;
+  for (int x = 3; x < box.GetWidth() / 2; ++x) {
+    int run = 0;
+    int longest = 0;
+    for (int y = 0; y < box.GetHeight(); ++y) {
+      const bool dark = box.GetRed(x, y) < 128 && box.GetGreen(x, y) < 128 && box.GetBlue(x, y) < 128;
+      run = dark ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest >= tallest) ++columns;
+  }
+  return columns;
+}
+
+// A list the user cannot type into takes the focus as GTK moves it there
+// with the Tab key and shows no text caret then; its choice still follows
+// the arrow keys.
+TEST_F(OptionPageTest, TheListsTakeTheFocusWithoutATextCaret) {
+  SetLocaleName("en_US");
+  app_pageOption& page = Make();
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean blinks = TRUE;
+  g_object_get(settings, "gtk-cursor-blink", &blinks, nullptr);
+  g_object_set(settings, "gtk-cursor-blink", FALSE, nullptr);  // a caret would stay drawn
+  GtkWindow* top = GTK_WINDOW(frame->GetHandle());
+  for (wxComboBox* list : {page.m_languageCombo, page.m_modeCombo}) {
+    SCOPED_TRACE(list->GetValue());
+    GtkWidget* widget = list->GetHandle();
+    auto focusInside = [&] {
+      GtkWidget* focus = gtk_window_get_focus(top);
+      return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+    };
+    frame->tabs[TAB_OPTION]->SetFocus();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !focusInside(); }));
+    test_support::Redraw(*frame);
+    const int unfocused = CaretLikeColumns(test_support::ScreenPixels(*list));
+
+    ASSERT_TRUE(gtk_widget_child_focus(widget, GTK_DIR_TAB_FORWARD));
+    ASSERT_TRUE(test_support::PumpUntil(focusInside));
+    test_support::Redraw(*frame);
+    EXPECT_EQ(CaretLikeColumns(test_support::ScreenPixels(*list)), unfocused)
+        << "a caret in the read-only list";
+
+    // The arrow keys choose, where the focus is now.
+    const int before = list->GetSelection();
+    wxUIActionSimulator keys;
+    keys.Char(before == 0 ? WXK_DOWN : WXK_UP);
+    EXPECT_TRUE(test_support::PumpUntil([&] { return list->GetSelection() != before; }));
+  }
+  g_object_set(settings, "gtk-cursor-blink", blinks, nullptr);
 }
 
 TEST_F(OptionPageTest, Screenshots) {
