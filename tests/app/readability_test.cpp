@@ -1,22 +1,58 @@
 // What a user can read, in each of the five languages, in the real main
 // window: the settings pages scroll in whole rows; the sync row's texts keep
-// one size from page to page.
+// one size from page to page; and on every page, and in the schedule
+// editor's three layouts and the task editor, as the screen shows them:
+// every text stands out from what it is drawn on by at least 4.5 : 1,
+// chosen and unchosen marks read as such, lists and pickers are light boxes
+// on the light page, Chinese glyphs are at least 10 pixels high where their
+// place holds them, and no title is smaller than the texts of its page.
+//
+// The binary runs under the light and the dark theme variant, at text
+// scales 1 and 1.25 (tests/app/CMakeLists.txt). The run at 1 writes every
+// text's glyph height to KEMRITH_TEXT_SIZES_OUT; the run at 1.25 compares
+// with the file KEMRITH_TEXT_SIZES_AT_SCALE_1 names: no text smaller.
+// Screenshots: <build>/screenshots/read_<variant>_<language>_<what>.png.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combo.h>
+#include <wx/combobox.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/translation.h>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "app/page_factory.h"
+#include "layout/img.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "layout/text_fit.h"
+#include "pages/app_page_time.h"
 #include "pages/option_group.h"
 #include "pages/table_pages.h"
+#include "platform/desktop/pickers.h"
+#include "schedule/scheduler_dialog.h"
+#include "schedule/task_config_dialog.h"
+#include "shared/schedule_record.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 
@@ -26,10 +62,350 @@ using app_test::MainWindowTest;
 
 const char* const kLanguages[] = {"en_US", "de_DE", "fr_FR", "zh_CN", "zh_TW"};
 
+constexpr double kLeastContrast = 4.5;     // against what a text is drawn on
+constexpr int kLeastWideGlyphHeight = 10;  // a line of Chinese glyphs, in pixels of ink
+
+// sRGB's relative luminance and the contrast ratio of two of them.
+double Luminance(unsigned char r, unsigned char g, unsigned char b) {
+  auto linear = [](unsigned char c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+bool HasWideGlyphs(const wxString& text) {
+  for (const wxUniChar c : text)
+    if (c.GetValue() >= 0x2E80 && c.GetValue() <= 0x9FFF) return true;
+  return false;
+}
+
+// One place of the screenshot: its ground (the colour most of it has) and
+// what is drawn on it.
+struct Measured {
+  double ground = 1.0;        // luminance
+  double contrast = 1.0;      // of the pixel that stands out most
+  std::vector<int> lines;     // ink height of each line of ink, top to bottom
+  int Tallest() const { return lines.empty() ? 0 : *std::max_element(lines.begin(), lines.end()); }
+};
+
+// `lineCount`: how many lines of text the place holds (0: as many as the
+// ink shows, split at every clear row).
+Measured Measure(const wxImage& shot, wxRect place, size_t lineCount = 0) {
+  place.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+  std::map<unsigned, int> counts;
+  for (int y = place.y; y < place.GetBottom() + 1; ++y)
+    for (int x = place.x; x < place.GetRight() + 1; ++x)
+      ++counts[(shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y)];
+  Measured m;
+  if (counts.empty()) return m;
+  const unsigned ground =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+        return a.second < b.second;
+      })->first;
+  m.ground = Luminance(ground >> 16, (ground >> 8) & 0xFF, ground & 0xFF);
+  // Ink: pixels at least half as far from the ground as the text's own
+  // colour (half covered by a glyph, as the toolkit blends its edges).
+  const int g[3] = {static_cast<int>(ground >> 16), static_cast<int>((ground >> 8) & 0xFF),
+                    static_cast<int>(ground & 0xFF)};
+  auto distance = [&](int x, int y) {
+    return std::max({std::abs(shot.GetRed(x, y) - g[0]), std::abs(shot.GetGreen(x, y) - g[1]),
+                     std::abs(shot.GetBlue(x, y) - g[2])});
+  };
+  int farthest = 0;
+  for (int y = place.y; y < place.GetBottom() + 1; ++y) {
+    for (int x = place.x; x < place.GetRight() + 1; ++x) {
+      farthest = std::max(farthest, distance(x, y));
+      m.contrast = std::max(
+          m.contrast,
+          Contrast(Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), m.ground));
+    }
+  }
+  // Runs of rows with ink: [first, last].
+  std::vector<std::pair<int, int>> runs;
+  for (int y = place.y; y < place.GetBottom() + 1 && farthest > 0; ++y) {
+    bool ink = false;
+    for (int x = place.x; x < place.GetRight() + 1 && !ink; ++x) ink = 2 * distance(x, y) >= farthest;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == y - 1) {
+      runs.back().second = y;
+    } else {
+      runs.emplace_back(y, y);
+    }
+  }
+  // A glyph's strokes may leave a clear row inside it: the gaps between the
+  // lines of a text are its widest ones.
+  while (lineCount > 0 && runs.size() > lineCount) {
+    size_t narrowest = 1;
+    for (size_t i = 1; i < runs.size(); ++i)
+      if (runs[i].first - runs[i - 1].second < runs[narrowest].first - runs[narrowest - 1].second)
+        narrowest = i;
+    runs[narrowest - 1].second = runs[narrowest].second;
+    runs.erase(runs.begin() + static_cast<long>(narrowest));
+  }
+  for (const auto& [first, last] : runs) m.lines.push_back(last - first + 1);
+  return m;
+}
+
+// The middle of a radio button's or check box's mark, between a chosen
+// radio's dot and the rim: its luminance, in the window's place.
+double MarkFill(const wxImage& shot, wxRect place) {
+  const Measured around = Measure(shot, place);
+  auto ink = [&](int x, int y) {
+    return Contrast(Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)),
+                    around.ground) >= 1.2;
+  };
+  // The mark: the first columns with ink from the left, up to a clear one.
+  int left = -1, right = -1, top = place.GetBottom(), bottom = place.y;
+  for (int x = place.x; x <= place.GetRight(); ++x) {
+    bool any = false;
+    for (int y = place.y; y <= place.GetBottom(); ++y) {
+      if (!ink(x, y)) continue;
+      any = true;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (any && left < 0) left = x;
+    if (any) right = x;
+    if (!any && left >= 0) break;
+  }
+  if (left < 0 || right <= left) return -1;
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  const double radius = (right - left + 1) / 2.0;
+  double sum = 0;
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const double d = std::hypot(x - cx, y - cy) / radius;
+      if (d < 0.6 || d > 0.8) continue;
+      sum += Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+      ++count;
+    }
+  }
+  return count > 0 ? sum / count : -1;
+}
+
+// The extremes a run found, for its log.
+struct Summary {
+  double leastContrast = 100;
+  std::string leastContrastAt;
+  double leastDisabled = 100;  // the greys of disabled texts, for the log
+  int leastWide = 1000;
+  std::string leastWideAt;
+  int texts = 0;
+};
+
+// Glyph heights by text, as one run measured them and another compares.
+using Sizes = std::map<std::string, int>;
+
+Sizes ReadSizes(const std::string& path) {
+  Sizes sizes;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.rfind('\t');
+    if (tab != std::string::npos) sizes[line.substr(0, tab)] = std::stoi(line.substr(tab + 1));
+  }
+  return sizes;
+}
+
+// <dir>/<language>.sizes of the environment's folder, or "" without one.
+std::string SizesFile(const char* variable, const char* language) {
+  const char* dir = std::getenv(variable);
+  return dir != nullptr ? std::string(dir) + "/" + language + ".sizes" : std::string();
+}
+
+// The variant's name in screenshot names: the theme and the text scale.
+std::string Variant() {
+  const char* theme = std::getenv("GTK_THEME");
+  const char* scale = std::getenv("GDK_DPI_SCALE");
+  std::string name = theme != nullptr ? std::string(theme) : "light";
+  for (char& c : name)
+    if (c == ':') c = '_';
+  return name + (scale != nullptr ? std::string("_dpi") + scale : "");
+}
+
+// Everything that is read on one screen of a window: each text measured
+// once, where it is first seen whole.
+class Reader {
+ public:
+  Reader(const std::string& what, Sizes& sizes, Summary& summary)
+      : m_what(what), m_sizes(sizes), m_summary(summary) {}
+
+  // The texts of `root` and its children that the shot shows whole inside
+  // `visible` (screen coordinates); `origin` is the shot's top-left corner.
+  void ReadWindows(wxWindow& root, const wxImage& shot, wxPoint origin, const wxRect& visible) {
+    for (wxWindow* child : root.GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      const wxRect screen = child->GetScreenRect();
+      if (visible.Contains(screen)) Read(*child, shot, wxRect(screen.GetTopLeft() - origin, screen.GetSize()));
+      if (!child->GetChildren().empty() && dynamic_cast<wxComboCtrl*>(child) == nullptr &&
+          dynamic_cast<TimePicker*>(child) == nullptr) {
+        ReadWindows(*child, shot, origin, visible);
+      }
+    }
+  }
+
+  // A text an owner-drawn panel draws at `place` (in the shot) in `font`.
+  void ReadDrawn(const wxString& text, const wxFont& font, const wxImage& shot, wxRect place) {
+    ReadText("drawn", text, font, std::nullopt, shot, place, true);
+  }
+
+  // Titles never smaller than the texts below them.
+  void ExpectTitlesNotSmaller() const {
+    if (m_titles.empty() || m_texts.empty()) return;
+    const double title = *std::min_element(m_titles.begin(), m_titles.end());
+    const double text = *std::max_element(m_texts.begin(), m_texts.end());
+    EXPECT_GE(title, text) << m_what << ": a title at " << title << " points, a text at " << text;
+  }
+
+ private:
+  void Read(wxWindow& window, const wxImage& shot, wxRect place) {
+    if (auto* button = dynamic_cast<layout_ImgButton*>(&window)) {
+      const wxSize extent = layout_text::TextExtent(button->m_label, button->m_font);
+      ReadDrawn(button->m_label, button->m_font, shot,
+                wxRect(place.GetTopLeft() + button->m_labelPos, extent));
+    } else if (auto* text = dynamic_cast<wxStaticText*>(&window)) {
+      const bool title = text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
+      ReadText("text", text->GetLabel(), text->GetFont(), title ? TitleRole() : PageRole(), shot,
+               place, text->IsEnabled());
+      (title ? m_titles : m_texts).push_back(text->GetFont().GetFractionalPointSize());
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(&window)) {
+      ReadMark(*radio, radio->GetValue(), shot, place);
+      if (!radio->GetLabel().empty()) {
+        ReadLabelled("radio", *radio, shot, place);
+        m_titles.push_back(radio->GetFont().GetFractionalPointSize());
+      }
+    } else if (auto* box = dynamic_cast<wxCheckBox*>(&window)) {
+      ReadMark(*box, box->GetValue(), shot, place);
+      if (!box->GetLabel().empty()) ReadLabelled("check box", *box, shot, place);
+    } else if (auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(&window)) {
+      ReadText("link", link->GetLabel(), link->GetFont(),
+               layout_text::LayoutFont(layout_text::kDesignPoints + 1), shot, place,
+               link->IsEnabled());
+    } else if (auto* button = dynamic_cast<wxButton*>(&window)) {
+      ReadText("button", button->GetLabel(), button->GetFont(), PageRole(), shot,
+               place.Deflate(3, 3), button->IsEnabled());
+    } else if (dynamic_cast<wxComboBox*>(&window) != nullptr ||
+               dynamic_cast<wxComboCtrl*>(&window) != nullptr) {
+      ReadBox(window, shot, place);
+    } else if (auto* picker = dynamic_cast<TimePicker*>(&window)) {
+      for (wxWindow* part : picker->GetChildren()) {
+        if (dynamic_cast<wxTextCtrl*>(part) == nullptr) continue;
+        const wxRect screen = part->GetScreenRect();
+        ReadBox(*part, shot, wxRect(screen.GetTopLeft() - (window.GetScreenPosition() - place.GetTopLeft()),
+                                    screen.GetSize()));
+      }
+    }
+  }
+
+  // A list's or picker's box: light on the light page, its text readable.
+  void ReadBox(wxWindow& box, const wxImage& shot, wxRect place) {
+    wxString value;
+    if (auto* list = dynamic_cast<wxComboBox*>(&box)) value = list->GetValue();
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(&box)) value = combo->GetValue();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(&box)) value = text->GetValue();
+    // The text's part: inside the frame, left of a drop-down button.
+    const bool dropDown = dynamic_cast<wxTextCtrl*>(&box) == nullptr;
+    wxRect inside = place.Deflate(3, 3);
+    if (dropDown) inside.width = std::max(1, inside.width - place.height - 4);
+    const Measured m = Measure(shot, inside);
+    EXPECT_GE(m.ground, 0.6) << m_what << ": a dark box, \"" << value << "\"";
+    ReadText("box", value, box.GetFont(), PageRole(), shot, inside, box.IsEnabled());
+  }
+
+  // The text right of a radio button's or check box's mark.
+  void ReadLabelled(const char* kind, wxControl& control, const wxImage& shot, wxRect place) {
+    const int mark = std::min(place.width, std::max(place.height, 24));
+    place.x += mark;
+    place.width -= mark;
+    const bool title = control.GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
+    ReadText(kind, control.GetLabel(), control.GetFont(), title ? TitleRole() : PageRole(), shot,
+             place, control.IsEnabled());
+  }
+
+  // A chosen mark is filled, an unchosen one hollow, on the light page.
+  void ReadMark(wxWindow& control, bool chosen, const wxImage& shot, wxRect place) {
+    if (!control.IsEnabled()) return;
+    const double fill = MarkFill(shot, place);
+    if (chosen) {
+      EXPECT_LT(fill, 0.5) << m_what << ": a chosen mark that looks unchosen at " << place.x << ", " << place.y;
+    } else {
+      EXPECT_GT(fill, 0.8) << m_what << ": an unchosen mark that looks chosen at " << place.x << ", " << place.y;
+    }
+  }
+
+  static wxFont PageRole() { return layout_text::LayoutFont(); }
+  static wxFont TitleRole() { return layout_text::LayoutFont(layout_text::kDesignPoints + 1, true); }
+
+  // `role`: the font of the text's role, before a Chinese text's size and
+  // any fitting; none for a text drawn at the size it is given.
+  void ReadText(const char* kind, const wxString& text, const wxFont& font,
+                const std::optional<wxFont>& role, const wxImage& shot, wxRect place,
+                bool enabled) {
+    if (wxString(text).Trim().IsEmpty()) return;
+    wxString oneLine = text;
+    oneLine.Replace("\n", "\\n");  // a key per line of the sizes file
+    const std::string key = m_what + "|" + kind + "|" + oneLine.utf8_string();
+    if (!m_seen.insert(key).second) return;  // read already, where it was first seen whole
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    const Measured m = Measure(shot, place, lines.size());
+    std::ostringstream where;
+    where << m_what << ": " << kind << " \"" << text.utf8_string() << "\" at " << place.x << ", "
+          << place.y;
+    ++m_summary.texts;
+    // Disabled texts stand in the greys their controls are given.
+    if (enabled) {
+      EXPECT_GE(m.contrast, kLeastContrast) << where.str();
+      if (m.contrast < m_summary.leastContrast) {
+        m_summary.leastContrast = m.contrast;
+        m_summary.leastContrastAt = where.str();
+      }
+    } else {
+      m_summary.leastDisabled = std::min(m_summary.leastDisabled, m.contrast);
+    }
+    m_sizes[key] = m.Tallest();
+    if (!HasWideGlyphs(text)) return;
+    // Every line of Chinese glyphs at least 10 pixels high, unless it was
+    // drawn smaller to fit its place.
+    const bool fitted = role.has_value() && font.GetFractionalPointSize() + 0.01 <
+                                                layout_text::TextFont(*role, text).GetFractionalPointSize();
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+      const bool wide = m.lines.size() == lines.size() ? HasWideGlyphs(lines[i]) : true;
+      if (!wide) continue;
+      if (fitted) {
+        std::printf("fitted smaller to its place: %s, line %zu %d px\n", where.str().c_str(), i,
+                    m.lines[i]);
+        continue;
+      }
+      EXPECT_GE(m.lines[i], kLeastWideGlyphHeight) << where.str() << ", line " << i;
+      if (m.lines[i] < m_summary.leastWide) {
+        m_summary.leastWide = m.lines[i];
+        m_summary.leastWideAt = where.str();
+      }
+    }
+  }
+
+  std::string m_what;
+  Sizes& m_sizes;
+  Summary& m_summary;
+  std::set<std::string> m_seen;
+  std::vector<double> m_titles;  // point sizes
+  std::vector<double> m_texts;
+};
+
 class ReadabilityTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // What is looked at is what a change leaves, not a transition to it.
+    g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &m_animations, nullptr);
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+  }
   void TearDown() override {
     MainWindowTest::TearDown();
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", m_animations, nullptr);
     wxTranslations::Set(nullptr);  // the next language loads its own catalog
   }
 
@@ -40,8 +416,17 @@ class ReadabilityTest : public MainWindowTest, public ::testing::WithParamInterf
     layout_Page* page = frame.Page(id);
     page->SetState(PAGE_STATE_CONNECTED);
     page->Show();
+    layout_SyncButton& sync = *frame.SyncButton();
+    EXPECT_TRUE(test_support::PumpUntil([&] {
+      return sync.FittedLabel().text == page->m_syncLabel && sync.GetSize() == sync.GetMinSize();
+    }));
+    // Drawn where the row has put it, with the page's label.
+    test_support::Redraw(sync);
     return page;
   }
+
+ private:
+  gboolean m_animations = TRUE;
 };
 
 // Down to the end with the wheel and back up, and by the scroll bar's thumb
@@ -104,6 +489,130 @@ TEST_P(ReadabilityTest, TheSyncRowKeepsOneSizeOnEveryPage) {
   EXPECT_EQ(statusFonts.size(), 1u) << testing::PrintToString(statusFonts);
   EXPECT_EQ(labelFonts.size(), 1u) << testing::PrintToString(labelFonts);
   EXPECT_EQ(statusFonts, labelFonts);
+}
+
+// Every page with its content enabled (the date/time page in each of its
+// two modes), at every scroll position, with the status panel, the sync
+// button and the tabs around it; then the schedule editor in each layout and
+// the task editor.
+TEST_P(ReadabilityTest, EveryTextIsReadable) {
+  // A run that ends early leaves no sizes of an earlier run behind.
+  const std::string out = SizesFile("KEMRITH_TEXT_SIZES_OUT", GetParam());
+  if (!out.empty()) std::filesystem::remove(out);
+  wxMainFrame& frame = Open(SETTINGS_MODE_CUSTOM, GetParam());
+  Sizes sizes;
+  Summary summary;
+  const std::string prefix = "read_" + Variant() + "_" + GetParam() + "_";
+  auto readAround = [&](Reader& reader, const wxImage& shot) {
+    const wxPoint origin = frame.GetScreenPosition();
+    auto at = [&](wxWindow& panel, wxPoint pos, wxSize extent) {
+      return wxRect(panel.GetScreenPosition() - origin + pos, extent);
+    };
+    const layout_text::FittedText status = frame.Status()->FittedText();
+    reader.ReadDrawn(status.text, status.font, shot,
+                     at(*frame.Status(), frame.Status()->m_textPos, status.extent));
+    const layout_text::FittedText label = frame.SyncButton()->FittedLabel();
+    reader.ReadDrawn(label.text, label.font, shot,
+                     at(*frame.SyncButton(), frame.SyncButton()->m_labelPos, label.extent));
+    for (int t = 0; t < TAB_COUNT; ++t) {
+      layout_Tab& tab = *frame.Tab(t);
+      const layout_text::FittedText shown = tab.FittedLabel();
+      reader.ReadDrawn(shown.text, shown.font, shot,
+                       at(tab, wxPoint(tab.m_labelPos.x - shown.extent.x / 2, tab.m_labelPos.y),
+                          shown.extent));
+    }
+  };
+
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    layout_Page* page = ShowEnabled(frame, id);
+    auto* time = dynamic_cast<app_pageTime*>(page);
+    for (int mode = 0; mode < (time != nullptr ? 2 : 1); ++mode) {
+      if (time != nullptr) {
+        (mode == 0 ? time->m_pcRadio : time->m_customRadio)->SetValue(true);
+        time->UpdateDependents();
+      }
+      const std::string what = std::to_string(id) + (mode == 1 ? "_custom" : "");
+      SCOPED_TRACE(GetParam() + std::string(" page ") + what);
+      Reader reader("page " + what, sizes, summary);
+      layout_ScolledPanel& panel = *page->m_content;
+      for (int position = 0; position <= panel.MaxPosition(); ++position) {
+        panel.Scroll(0, position);
+        test_support::Redraw(frame);
+        const wxImage shot = test_support::ScreenPixels(frame);
+        ASSERT_TRUE(shot.IsOk());
+        if (position == 0) {
+          EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
+          readAround(reader, shot);
+        }
+        reader.ReadWindows(panel, shot, frame.GetScreenPosition(), panel.GetScreenRect());
+      }
+      panel.ScrollToTop();
+      reader.ExpectTitlesNotSmaller();
+    }
+  }
+
+  for (const ScheduleKind kind : {SCHEDULE_KIND_I, SCHEDULE_KIND_II, SCHEDULE_KIND_III}) {
+    const std::string what = "schedule_" + std::to_string(kind);
+    SCOPED_TRACE(GetParam() + std::string(" ") + what);
+    DvrInfo recorder;
+    {
+      std::lock_guard<std::recursive_mutex> guard(recorder.stateLock);
+      recorder.schedule = MakeEmptySchedule(kind);
+      recorder.schedule->caps.fill(1);  // every trigger and its legend entry
+    }
+    auto* editor = new SchedulerDialog(frame.Locale(), &frame, _("Schedule Settings"), recorder);
+    editor->Show();
+    test_support::Redraw(*editor);
+    Reader reader(what, sizes, summary);
+    const wxImage shot = test_support::ScreenPixels(*editor);
+    reader.ReadWindows(*editor, shot, editor->GetScreenPosition(), editor->GetScreenRect());
+    EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
+    editor->Destroy();
+    test_support::Pump(std::chrono::milliseconds(10));
+  }
+  {
+    SCOPED_TRACE(GetParam() + std::string(" task editor"));
+    std::array<uint8_t, 10> caps;
+    caps.fill(1);
+    TaskSlot slot{};
+    auto* task = new TaskConfigDialog(&frame, _("Edit Task"), _("OK"), _("Cancel"), slot, caps);
+    task->Show();
+    test_support::Redraw(*task);
+    Reader reader("task editor", sizes, summary);
+    const wxImage shot = test_support::ScreenPixels(*task);
+    reader.ReadWindows(*task, shot, task->GetScreenPosition(), task->GetScreenRect());
+    EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + "task_editor").empty());
+    task->Destroy();
+    test_support::Pump(std::chrono::milliseconds(10));
+  }
+
+  std::printf(
+      "%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f; least Chinese line "
+      "%d px (%s)\n",
+      Variant().c_str(), GetParam(), summary.texts, summary.leastContrast,
+      summary.leastContrastAt.c_str(), summary.leastDisabled, summary.leastWide,
+      summary.leastWideAt.c_str());
+
+  // The run at text scale 1 leaves its sizes; the run at 1.25 finds none smaller.
+  if (!out.empty()) {
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    std::ofstream file(out);
+    for (const auto& [key, height] : sizes) file << key << '\t' << height << '\n';
+    EXPECT_TRUE(file.good()) << out;
+  }
+  if (const std::string reference = SizesFile("KEMRITH_TEXT_SIZES_AT_SCALE_1", GetParam());
+      !reference.empty()) {
+    const Sizes atOne = ReadSizes(reference);
+    ASSERT_FALSE(atOne.empty()) << "no sizes of the run at text scale 1 in " << reference;
+    int compared = 0;
+    for (const auto& [key, height] : sizes) {
+      const auto one = atOne.find(key);
+      if (one == atOne.end()) continue;  // the clock's texts move on
+      ++compared;
+      EXPECT_GE(height, one->second) << key << ": smaller than at text scale 1";
+    }
+    EXPECT_GT(compared, static_cast<int>(atOne.size()) * 9 / 10);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveLanguages, ReadabilityTest, ::testing::ValuesIn(kLanguages));

@@ -140,6 +140,14 @@ wxImage ScreenPixels(const wxWindow& window) {
   return image;
 }
 
+std::string SaveScreenPixels(const wxImage& image, const std::string& name) {
+  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::string path = (dir / (name + ".png")).string();
+  return image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+}
+
 void Redraw(wxWindow& window) {
   int drawn = 0;
   const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {

@@ -99,6 +99,10 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
 // cannot be read): the window is not asked to draw itself first.
 wxImage ScreenPixels(const wxWindow& window);
 
+// Saves an image taken with ScreenPixels as <build>/screenshots/<name>.png;
+// returns the path, or an empty string when it could not be written.
+std::string SaveScreenPixels(const wxImage& image, const std::string& name);
+
 // Asks the window to draw itself anew and waits until GTK has drawn it.
 void Redraw(wxWindow& window);
 
