@@ -7,6 +7,7 @@
 #include <string>
 
 #include <wx/font.h>
+#include <wx/string.h>
 #include <wx/window.h>
 
 namespace {
@@ -17,12 +18,11 @@ constexpr char kProviderKey[] = "kemrith-exact-font-size";
 // window.
 GtkCssProvider* ProviderFor(double points) {
   static std::map<std::string, GtkCssProvider*> providers;
-  char size[32];
-  std::snprintf(size, sizeof size, "%.4f", points);
+  const std::string size = wxString::FromCDouble(points, 4).utf8_string();
   auto [it, added] = providers.emplace(size, nullptr);
   if (added) {
     it->second = gtk_css_provider_new();
-    const std::string css = std::string("* { font-size: ") + size + "pt; }";
+    const std::string css = "* { font-size: " + size + "pt; }";
     gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
   }
   return it->second;
