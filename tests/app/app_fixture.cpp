@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/window.h>
@@ -16,6 +18,9 @@
 #include "pages/app_page_settings.h"
 #include "pages/tables/model_page_tables.h"
 #include "pages/tables/record_logic.h"
+#include "schedule/scheduler_dialog.h"
+#include "schedule/task_config_dialog.h"
+#include "shared/schedule_record.h"
 #include "platform/desktop/device_watcher.h"
 #include "tests/support/gui_test_support.h"
 
@@ -130,6 +135,31 @@ void MainWindowTest::ClickSync() {
 wxString MainWindowTest::StatusText() const { return m_frame->Status()->m_text; }
 int MainWindowTest::StatusState() const { return m_frame->Status()->m_state; }
 wxString MainWindowTest::SyncLabel() const { return m_frame->SyncButton()->m_label; }
+
+void ForEachEditor(wxMainFrame& frame,
+                   const std::function<void(wxDialog& editor, const std::string& name)>& look) {
+  auto show = [&](wxDialog* editor, const std::string& name) {
+    editor->Show();
+    test_support::Redraw(*editor);
+    look(*editor, name);
+    editor->Destroy();
+    test_support::Pump(std::chrono::milliseconds(10));
+  };
+  for (const ScheduleKind kind : {SCHEDULE_KIND_I, SCHEDULE_KIND_II, SCHEDULE_KIND_III}) {
+    DvrInfo recorder;
+    {
+      std::lock_guard<std::recursive_mutex> guard(recorder.stateLock);
+      recorder.schedule = MakeEmptySchedule(kind);
+      recorder.schedule->caps.fill(1);
+    }
+    show(new SchedulerDialog(frame.Locale(), &frame, _("Schedule Settings"), recorder),
+         "schedule_" + std::to_string(kind));
+  }
+  std::array<uint8_t, 10> caps;
+  caps.fill(1);
+  show(new TaskConfigDialog(&frame, _("Edit Task"), _("OK"), _("Cancel"), TaskSlot{}, caps),
+       "task_editor");
+}
 
 std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path);

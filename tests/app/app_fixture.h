@@ -4,6 +4,7 @@
 // folder, and the window is torn down after every test.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/main_frame.h"
 #include "tests/support/emulated_recorder.h"
 
+class wxDialog;
 class wxLocale;
 class wxWindow;
 class layout_Page;
@@ -72,6 +74,13 @@ class MainWindowTest : public ::testing::Test {
   test_support::EmulatedStorage m_storage;
   wxMainFrame* m_frame = nullptr;
 };
+
+// The schedule editor in each of its three layouts with every trigger and
+// its legend entry, then the task editor with every trigger: each shown over
+// the window and drawn, handed to `look` with its name ("schedule_<kind>",
+// "task_editor"), and closed.
+void ForEachEditor(wxMainFrame& frame,
+                   const std::function<void(wxDialog& editor, const std::string& name)>& look);
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);

@@ -14,7 +14,6 @@
 // Screenshots: <build>/screenshots/read_<variant>_<language>_<what>.png.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -50,11 +50,9 @@
 #include "pages/option_group.h"
 #include "pages/table_pages.h"
 #include "platform/desktop/pickers.h"
-#include "schedule/scheduler_dialog.h"
-#include "schedule/task_config_dialog.h"
-#include "shared/schedule_record.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/pixel_measure.h"
 
 namespace {
 
@@ -65,15 +63,12 @@ const char* const kLanguages[] = {"en_US", "de_DE", "fr_FR", "zh_CN", "zh_TW"};
 constexpr double kLeastContrast = 4.5;     // against what a text is drawn on
 constexpr int kLeastWideGlyphHeight = 10;  // a line of Chinese glyphs, in pixels of ink
 
-// sRGB's relative luminance and the contrast ratio of two of them.
+using test_support::Contrast;
+
+// A pixel's luminance.
 double Luminance(unsigned char r, unsigned char g, unsigned char b) {
-  auto linear = [](unsigned char c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  return test_support::Luminance(r / 255.0, g / 255.0, b / 255.0);
 }
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 bool HasWideGlyphs(const wxString& text) {
   for (const wxUniChar c : text)
@@ -171,19 +166,9 @@ double MarkFill(const wxImage& shot, wxRect place) {
     if (!any && left >= 0) break;
   }
   if (left < 0 || right <= left) return -1;
-  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-  const double radius = (right - left + 1) / 2.0;
-  double sum = 0;
-  int count = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      const double d = std::hypot(x - cx, y - cy) / radius;
-      if (d < 0.6 || d > 0.8) continue;
-      sum += Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
-      ++count;
-    }
-  }
-  return count > 0 ? sum / count : -1;
+  return test_support::RingFill(left, right, top, bottom, [&](int x, int y) {
+    return Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+  });
 }
 
 // The extremes a run found, for its log.
@@ -551,40 +536,13 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     }
   }
 
-  for (const ScheduleKind kind : {SCHEDULE_KIND_I, SCHEDULE_KIND_II, SCHEDULE_KIND_III}) {
-    const std::string what = "schedule_" + std::to_string(kind);
+  app_test::ForEachEditor(frame, [&](wxDialog& editor, const std::string& what) {
     SCOPED_TRACE(GetParam() + std::string(" ") + what);
-    DvrInfo recorder;
-    {
-      std::lock_guard<std::recursive_mutex> guard(recorder.stateLock);
-      recorder.schedule = MakeEmptySchedule(kind);
-      recorder.schedule->caps.fill(1);  // every trigger and its legend entry
-    }
-    auto* editor = new SchedulerDialog(frame.Locale(), &frame, _("Schedule Settings"), recorder);
-    editor->Show();
-    test_support::Redraw(*editor);
     Reader reader(what, sizes, summary);
-    const wxImage shot = test_support::ScreenPixels(*editor);
-    reader.ReadWindows(*editor, shot, editor->GetScreenPosition(), editor->GetScreenRect());
+    const wxImage shot = test_support::ScreenPixels(editor);
+    reader.ReadWindows(editor, shot, editor.GetScreenPosition(), editor.GetScreenRect());
     EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
-    editor->Destroy();
-    test_support::Pump(std::chrono::milliseconds(10));
-  }
-  {
-    SCOPED_TRACE(GetParam() + std::string(" task editor"));
-    std::array<uint8_t, 10> caps;
-    caps.fill(1);
-    TaskSlot slot{};
-    auto* task = new TaskConfigDialog(&frame, _("Edit Task"), _("OK"), _("Cancel"), slot, caps);
-    task->Show();
-    test_support::Redraw(*task);
-    Reader reader("task editor", sizes, summary);
-    const wxImage shot = test_support::ScreenPixels(*task);
-    reader.ReadWindows(*task, shot, task->GetScreenPosition(), task->GetScreenRect());
-    EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + "task_editor").empty());
-    task->Destroy();
-    test_support::Pump(std::chrono::milliseconds(10));
-  }
+  });
 
   std::printf(
       "%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f; least Chinese line "

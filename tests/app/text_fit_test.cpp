@@ -7,13 +7,13 @@
 // binary runs again with GDK_DPI_SCALE=1.25 (tests/app/CMakeLists.txt).
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -28,9 +28,6 @@
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "layout/text_fit.h"
-#include "schedule/scheduler_dialog.h"
-#include "schedule/task_config_dialog.h"
-#include "shared/schedule_record.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 
@@ -191,34 +188,11 @@ TEST_P(TextFitTest, EveryPageAndTheWindowAroundIt) {
 
 TEST_P(TextFitTest, ScheduleEditorInEachLayoutAndTheTaskEditor) {
   wxMainFrame& frame = Open(SETTINGS_MODE_CUSTOM, GetParam());
-  for (const ScheduleKind kind : {SCHEDULE_KIND_I, SCHEDULE_KIND_II, SCHEDULE_KIND_III}) {
-    SCOPED_TRACE(testing::Message() << GetParam() << " layout " << kind);
-    DvrInfo recorder;
-    {
-      std::lock_guard<std::recursive_mutex> guard(recorder.stateLock);
-      recorder.schedule = MakeEmptySchedule(kind);
-      recorder.schedule->caps.fill(1);  // every trigger and its legend entry
-    }
-    auto* editor = new SchedulerDialog(frame.Locale(), &frame, _("Schedule Settings"), recorder);
-    editor->Show();
-    test_support::Pump(std::chrono::milliseconds(100));
-    CheckChildren(*editor);
-    EXPECT_FALSE(
-        test_support::SaveScreenshot(*editor, ShotName("schedule_" + std::to_string(kind))).empty());
-    editor->Destroy();
-    test_support::Pump(std::chrono::milliseconds(10));
-  }
-
-  SCOPED_TRACE(GetParam());
-  std::array<uint8_t, 10> caps;
-  caps.fill(1);
-  auto* task = new TaskConfigDialog(&frame, _("Edit Task"), _("OK"), _("Cancel"), TaskSlot{}, caps);
-  task->Show();
-  test_support::Pump(std::chrono::milliseconds(100));
-  CheckChildren(*task);
-  EXPECT_FALSE(test_support::SaveScreenshot(*task, ShotName("task_editor")).empty());
-  task->Destroy();
-  test_support::Pump(std::chrono::milliseconds(10));
+  app_test::ForEachEditor(frame, [&](wxDialog& editor, const std::string& name) {
+    SCOPED_TRACE(testing::Message() << GetParam() << " " << name);
+    CheckChildren(editor);
+    EXPECT_FALSE(test_support::SaveScreenshot(editor, ShotName(name)).empty());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveLanguages, TextFitTest, ::testing::ValuesIn(kLanguages));

@@ -20,17 +20,12 @@
 
 #include "platform/desktop/light_theme.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/pixel_measure.h"
 
 namespace {
 
-double Luminance(double r, double g, double b) {
-  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
-double Contrast(double a, double b) {
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using test_support::Contrast;
+using test_support::Luminance;
 
 // What GTK draws of the widget, offscreen, as luminances; -1 where it draws
 // nothing.
@@ -81,20 +76,8 @@ double MarkFill(wxRadioButton& radio) {
     }
   }
   if (right < 0) return -1.0;
-  const double cx = (left + right) / 2.0;
-  const double cy = (top + bottom) / 2.0;
-  const double radius = (right - left + 1) / 2.0;
-  double sum = 0;
-  int count = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      const double d = std::hypot(x - cx, y - cy) / radius;
-      if (d < 0.6 || d > 0.8 || drawn.At(x, y) < 0) continue;
-      sum += drawn.At(x, y);
-      ++count;
-    }
-  }
-  return count > 0 ? sum / count : -1.0;
+  return test_support::RingFill(left, right, top, bottom,
+                                [&](int x, int y) { return drawn.At(x, y); });
 }
 
 double TextLuminance(wxWindow& window) {
