@@ -30,6 +30,9 @@ constexpr int kTimeColumn = 280;  // the time texts' column; the date texts end 
 constexpr int kPageEnd = 490;     // the page's texts end here
 constexpr int kGap = 6;
 const wxSize kModeRadioSize{180, 20};
+// The recorder's date and time before they are known.
+constexpr const char* kUnknownDate = "-- ---, ----";
+constexpr const char* kUnknownTime = "--:--:--";
 
 // The PC's time now, through the clock the recorder link uses too, so that
 // tests can set it.
@@ -101,8 +104,8 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
 
   m_snapshotSeparator = MakeSeparator(panel, line, 22, y12, kLineWidth);
   MakeTitleText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27), kPageEnd);
-  m_dvrDateText = MakeText(panel, "-- ---, ----", wxPoint(57, y12 + 73));
-  m_dvrTimeText = MakeText(panel, "--:--:--", wxPoint(280, y12 + 73));
+  m_dvrDateText = MakeText(panel, kUnknownDate, wxPoint(57, y12 + 73));
+  m_dvrTimeText = MakeText(panel, kUnknownTime, wxPoint(280, y12 + 73));
 
   m_pcModeState = PAGE_STATE_DISCONNECTED;
   m_customModeState = PAGE_STATE_DISCONNECTED;
@@ -130,6 +133,11 @@ void app_pageTime::ShowDeviceTime(int64_t clock, int32_t utcOffset, int32_t dstF
                           wxString::Format(CheckedFormat(wxTRANSLATE(", %04u")), u(shown->year)));
   m_dvrTimeText->SetLabel(wxString::Format(CheckedFormat(wxTRANSLATE("%02u:%02u:%02u")),
                                            u(shown->hour), u(shown->minute), u(shown->second)));
+}
+
+void app_pageTime::ShowUnknownDeviceTime() {
+  m_dvrDateText->SetLabel(kUnknownDate);
+  m_dvrTimeText->SetLabel(kUnknownTime);
 }
 
 void app_pageTime::UpdateDependents() {
@@ -182,5 +190,6 @@ std::optional<int64_t> app_pageTime::ReadCustomTime() {
 void app_pageTime::Apply() {
   if (m_state == PAGE_STATE_DISCONNECTED) return;
   const std::optional<int64_t> time = ReadCustomTime();
+  m_sentCustomTime = time.has_value();
   if (m_bridge != nullptr) m_bridge->SyncTime(time);
 }

@@ -1,5 +1,7 @@
 #include "recorder/dvr_interface.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -129,18 +131,34 @@ void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
 constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 
-// What a write failure and a re-read carry: the drive and the sync's tag.
-DeviceRecord TaggedRecord(uint8_t letter, uint8_t syncTag) {
-  DeviceRecord record = MakeClearedRecord(letter);
-  record.syncTag = syncTag;
+// What a write failure and a re-read carry: the drive, the sync's tag and
+// the connection it was meant for.
+DeviceRecord TaggedRecord(const DeviceRecord& request) {
+  DeviceRecord record = MakeClearedRecord(request.driveLetter);
+  record.syncTag = request.syncTag;
+  record.connection = request.connection;
   return record;
+}
+
+bool SameIdentity(const uint8_t* a, const uint8_t* b) {
+  return std::equal(a, a + kIdentitySize, b);
 }
 
 }  // namespace
 
 void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
-  DeviceRecord record = TaggedRecord(letter, syncTag);
+  DeviceRecord record = MakeClearedRecord(letter);
+  record.syncTag = syncTag;
+  const auto connection = m_connections.find(letter);
+  record.connection = connection != m_connections.end() ? connection->second : 0;
   ReadParts(m_storage, record, kFullRead);
+  if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
+    // Another recorder answers under the drive: what was read is not the
+    // connection's, and the sync that asked for it wrote to the wrong one.
+    RemoveDrive(letter);
+    Arrive(letter);
+    return;
+  }
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
@@ -151,15 +169,45 @@ void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
 }
 
-void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, bool reread) {
-  const DeviceRecord tagged = TaggedRecord(request.driveLetter, request.syncTag);
-  if (!written) Notify(MSG_WRITE_FAILED, MessagePayload::Record(tagged));
-  if (reread) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, uint8_t part,
+                                bool reread) {
+  DeviceRecord tagged = TaggedRecord(request);
+  if (!written) {
+    DeviceRecord failed = tagged;
+    failed.writePart = part;
+    failed.SetPacketIndex(request.PacketIndex());
+    Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
+  }
+  if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+}
+
+bool dvr_interface::IdentityChanged(uint8_t letter, const DeviceRecord& read) {
+  const auto known = m_identities.find(letter);
+  if (known == m_identities.end()) {
+    std::copy_n(read.identity, kIdentitySize, m_identities[letter].begin());
+    return false;
+  }
+  return !SameIdentity(known->second.data(), read.identity);
+}
+
+bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
+  // Only a connection has written, or may write, the recorder's data.
+  if (m_connections.count(letter) == 0) return false;
+  DeviceRecord record = MakeClearedRecord(letter);
+  constexpr PartRead kIdentityRead[] = {ReadIdentity};
+  ReadParts(m_storage, record, kIdentityRead);
+  // An identity that cannot be read cannot be told from another one.
+  if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
+  RemoveDrive(letter);
+  Arrive(letter);
+  return true;
 }
 
 void dvr_interface::RemoveDrive(uint8_t letter) {
   const int32_t kind = driveTable->Find(letter).kind;
   driveTable->Remove(letter);
+  m_connections.erase(letter);
+  m_identities.erase(letter);
   m_lost.insert(letter);  // what is still queued for it finds nobody to tell
   if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
 }
@@ -174,6 +222,15 @@ void dvr_interface::MediumMissing(uint8_t letter) {
   Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
 }
 
+void dvr_interface::Arrive(uint8_t letter) {
+  driveTable->Add(letter);
+  m_lost.erase(letter);
+  if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
+      driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
+    Notify(MSG_CONNECT, MessagePayload::Letter(letter));
+  }
+}
+
 void dvr_interface::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   DeviceRecord* record = message.payload.GetRecord();
@@ -181,22 +238,26 @@ void dvr_interface::Handle(ModuleMessage& message) {
   switch (message.id) {
     case MSG_DRIVE_ARRIVED:
       if (!IsRecorderDrive(m_storage, letter) || driveTable->Contains(letter)) return;
-      driveTable->Add(letter);
-      m_lost.erase(letter);
-      if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
-          driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
-        Notify(MSG_CONNECT, MessagePayload::Letter(letter));
-      }
+      Arrive(letter);
       return;
 
     case MSG_DRIVE_REMOVED:
-      if (IsRecorderDrive(m_storage, letter) || !driveTable->Contains(letter)) return;
+      if (!driveTable->Contains(letter)) return;
+      // A drive that still answers as a recorder was not removed, unless
+      // another recorder now answers in its place.
+      if (IsRecorderDrive(m_storage, letter)) {
+        ReconnectIfReplaced(letter);
+        return;
+      }
       RemoveDrive(letter);
       return;
 
     case MSG_CONNECT:
       if (IsMediaPresent(m_storage, letter)) {
         m_lost.erase(letter);
+        m_connections[letter] = m_lastConnection = static_cast<uint16_t>(
+            m_lastConnection == UINT16_MAX ? 1 : m_lastConnection + 1);
+        m_identities.erase(letter);  // the first full read gives it
         Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
         Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
       } else {
@@ -223,6 +284,12 @@ void dvr_interface::Handle(ModuleMessage& message) {
     return;
   }
   m_lost.erase(letter);
+  if (record != nullptr) {
+    // Sent for a connection that has ended: the recorder there now is not
+    // the one whose data the request carries or asks for.
+    const auto connection = m_connections.find(letter);
+    if (record->connection != (connection != m_connections.end() ? connection->second : 0)) return;
+  }
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
@@ -236,16 +303,16 @@ void dvr_interface::Handle(ModuleMessage& message) {
       // the payload in place is safe.
       record->utcOffset = LocalUtcOffset();
       record->dstFlag = 0;
-      ReportWrite(WriteClock(m_storage, *record), *record, true);
+      ReportWrite(WriteClock(m_storage, *record), *record, PART_CLOCK, true);
       break;
     case MSG_WRITE_SETTINGS:
-      ReportWrite(WriteSettings(m_storage, *record), *record, true);
+      ReportWrite(WriteSettings(m_storage, *record), *record, PART_SETTINGS, true);
       break;
     case MSG_WRITE_SCHEDULE:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, true);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, true);
       break;
     case MSG_WRITE_SCHEDULE_PACKET:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, false);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, false);
       break;
     default:
       break;

@@ -3,7 +3,9 @@
 // seen so far, decides which one to connect, and runs every SCSI exchange on
 // its own worker thread.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -68,11 +70,22 @@ class dvr_interface final : public module {
   void Handle(ModuleMessage& message) override;
 
  private:
+  // Tests and enters a drive that arrived; the only recorder drive without
+  // data files is connected.
+  void Arrive(uint8_t letter);
   void ReadAll(uint8_t letter, uint8_t syncTag);
   void ReadNextPacket(const DeviceRecord& request);
-  // Tells the bridge when the recorder did not take a write of the sync
-  // `request` belongs to, then asks for the re-read on that sync's behalf.
-  void ReportWrite(bool written, const DeviceRecord& request, bool reread);
+  // Tells the bridge when the recorder did not take the write `request` of a
+  // sync (`part`: what it wrote), then asks for the re-read on that sync's
+  // behalf unless more of its writes follow.
+  void ReportWrite(bool written, const DeviceRecord& request, uint8_t part, bool reread);
+  // Whether the identity just read off `letter` is another recorder's than
+  // the one its connection read first; remembers the first.
+  bool IdentityChanged(uint8_t letter, const DeviceRecord& read);
+  // The recorder behind a connected drive that still answers is read again:
+  // another one put in its place is a new connection, never written to with
+  // the first one's data. True when it was replaced.
+  bool ReconnectIfReplaced(uint8_t letter);
   // A request found no medium: the first time since the drive last had one,
   // either its removal (it no longer answers as a recorder) or its missing
   // card is told; the requests queued behind it stay silent.
@@ -87,4 +100,9 @@ class dvr_interface final : public module {
   // drive is current) is never kept: without a current drive there is no
   // schedule, so such a sync is one request, and each is answered.
   std::set<uint8_t> m_lost;
+  // Each connected drive's connection number and the identity its recorder
+  // gave; a request of another connection is not for the recorder there now.
+  std::map<uint8_t, uint16_t> m_connections;
+  std::map<uint8_t, std::array<uint8_t, kIdentitySize>> m_identities;
+  uint16_t m_lastConnection = 0;
 };

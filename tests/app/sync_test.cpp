@@ -146,26 +146,42 @@ TEST_F(SyncTest, AProfilePageWithNoChoiceSendsNothingButTheBox) {
   EXPECT_EQ(StatusText(), "DVR Connected");
 }
 
-TEST_F(SyncTest, AWriteTheRecorderRefusesStaysChangedAndShowsWhatItHolds) {
-  OpenConnected(SETTINGS_MODE_CUSTOM);
-  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
-  EmulatedFault fault;
-  fault.action = EmulatedFault::Action::kCheckCondition;
-  fault.kind = test_support::EmulatedCommandKind::kModeSelect;
-  fault.page = EmulatedDrive::kPageSettings;
-  fault.senseKey = 0x05;  // ILLEGAL REQUEST: a refusal, not a reason to try again
-  m_drive->AddFault(fault);
-  SyncAndWait();
-  EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
-  EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
-  EXPECT_EQ(StatusText(), "Settings Not Sync");
-  EXPECT_EQ(Gather(PAGE_ID_SETTINGS_TM5073), app_test::Tm5073Record());
+// A write the recorder refuses is not saved: the page keeps what the user
+// set, says so, and its next sync sends it.
+TEST_F(SyncTest, AWriteTheRecorderRefusesKeepsTheUsersValuesForTheNextSync) {
+  for (const ModePage& c : kModePages) {
+    SCOPED_TRACE(c.page);
+    OpenConnected(c.mode);
+    if (c.mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(c.page, 0, 0);
+    } else {
+      ChooseProfile(c.page, 2);
+    }
+    const SettingsRecord edited = Gather(c.page);
+    ASSERT_NE(edited, app_test::Tm5073Record());
+    EmulatedFault fault;
+    fault.action = EmulatedFault::Action::kCheckCondition;
+    fault.kind = test_support::EmulatedCommandKind::kModeSelect;
+    fault.page = EmulatedDrive::kPageSettings;
+    fault.senseKey = 0x05;  // ILLEGAL REQUEST: a refusal, not a reason to try again
+    m_drive->AddFault(fault);
+    SyncAndWait();
+    EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
+    EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_EQ(Gather(c.page), edited) << "the recorder's old record must not replace the edit";
+    EXPECT_EQ(m_frame->Account(c.page).State(), EditState::kRefused);
 
-  // The next sync that the recorder takes counts again.
-  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
-  SyncAndWait();
-  EXPECT_EQ(StatusText(), "Settings Saved");
-  EXPECT_EQ(RecorderSettings(), Bytes(Gather(PAGE_ID_SETTINGS_TM5073)));
+    // The retry, with nothing chosen anew, sends the same record.
+    ScopedModalAnswer noBox(wxID_OK);
+    SyncAndWait();
+    EXPECT_TRUE(noBox.shown().empty()) << "no profile box over a chosen profile";
+    EXPECT_EQ(RecorderSettings(), Bytes(edited));
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(Gather(c.page), edited);
+    Close();
+    m_storage.Remove('D');
+  }
 }
 
 // A page's edits that no sync has sent yet outlive the re-read that another

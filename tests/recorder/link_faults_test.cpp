@@ -158,7 +158,7 @@ TEST(LinkFaults, APacketThatCouldNotBeReadIsReadAgainAndAScheduleWithHolesIsNeve
 
         drive.ClearLog();
         link.bridge->SyncSettings(ScheduledSettings());
-        ASSERT_TRUE(link.WaitForReports(lasting ? 2 : 3));
+        ASSERT_TRUE(link.WaitForReports(2));
         ASSERT_TRUE(link.Settle());
         EXPECT_EQ(Selects(drive), lasting ? Trace{"SELECT 25"} : ScheduledSyncSelects(kind));
         EXPECT_EQ(link.Reports().back().writeFailed, lasting)
@@ -180,11 +180,12 @@ TEST(LinkFaults, AnEditOverAnUnreadPacketTakesTheRecordersTasksOnceItIsRead) {
   ASSERT_TRUE(link.Connect());
   ASSERT_EQ(HeldTasks(link), (Slots{0, 112}));
   {
-    // What the schedule editor's OK leaves.
-    std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
-    link.info.schedule->slots[112].task = 0;
-    link.info.schedule->slots[60].task = 1;
-    link.info.scheduleEdited = true;
+    // What the schedule editor's OK does.
+    ScheduleSnapshot opened = link.info.OpenSchedule();
+    ASSERT_TRUE(opened.copy);
+    opened.copy->slots[112].task = 0;
+    opened.copy->slots[60].task = 1;
+    ASSERT_TRUE(link.info.CommitScheduleEdit(opened, *opened.copy));
   }
   drive.ClearLog();
   link.bridge->SyncSettings(ScheduledSettings());
@@ -195,7 +196,7 @@ TEST(LinkFaults, AnEditOverAnUnreadPacketTakesTheRecordersTasksOnceItIsRead) {
   EXPECT_EQ(HeldTasks(link), (Slots{0, 56, 60}));
 
   link.bridge->SyncSettings(ScheduledSettings());
-  ASSERT_TRUE(link.WaitForReports(4));
+  ASSERT_TRUE(link.WaitForReports(3));
   ASSERT_TRUE(link.Settle());
   EXPECT_FALSE(link.Reports().back().writeFailed);
   EXPECT_EQ(RecorderTasks(drive, SCHEDULE_KIND_II), (Slots{0, 56, 60}));
