@@ -57,33 +57,9 @@ class SyncTest : public MainWindowTest {
     ClickTab(TAB_SETTINGS);
   }
 
-  // Checks a choice of a settings page's row as a click would.
-  void ChooseOption(int pageId, int row, int choice) {
-    auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(pageId));
-    ASSERT_NE(page, nullptr);
-    wxRadioButton* radio = page->m_groups.at(row)->m_items.at(choice)->m_radio;
-    ASSERT_NE(radio, nullptr);
-    radio->SetValue(true);
-    Command(*radio, wxEVT_RADIOBUTTON);
-  }
-
-  void ChooseProfile(int pageId, int row) {
-    auto* page = dynamic_cast<app_pageProfiles*>(m_frame->Page(pageId));
-    ASSERT_NE(page, nullptr);
-    wxRadioButton* radio = page->m_profiles.at(row)->m_radio;
-    radio->SetValue(true);
-    Command(*radio, wxEVT_RADIOBUTTON);
-  }
-
   void ChooseInCombo(wxComboBox& combo, int index) {
     combo.SetSelection(index);
     Command(combo, wxEVT_COMBOBOX);
-  }
-
-  // The sync button's click, then the recorder's answer.
-  void SyncAndWait() {
-    ClickSync();
-    ASSERT_TRUE(WaitForNotifications(1));
   }
 
   std::vector<uint8_t> RecorderSettings() const {
@@ -365,15 +341,6 @@ TEST_F(SyncTest, TheClockIsSetFromThePcsTimeOrFromAPickedDate) {
 
 namespace {
 
-// What a click on the "Edit..." link of the shown settings page sends.
-void ClickEditLink(wxMainFrame& frame) {
-  wxWindow* content = frame.Page(frame.CurrentPage())->m_content;
-  wxWindow* link = wxWindow::FindWindowById(ID_SCHEDULE_LINK, content);
-  ASSERT_NE(link, nullptr);
-  wxHyperlinkEvent event(link, ID_SCHEDULE_LINK, "");
-  link->ProcessWindowEvent(event);
-}
-
 TEST_F(SyncTest, TheScheduleEditorsOkMarksThePageChangedAndItsCancelDoesNot) {
   OpenConnected(SETTINGS_MODE_CUSTOM);
   const struct {
@@ -382,7 +349,7 @@ TEST_F(SyncTest, TheScheduleEditorsOkMarksThePageChangedAndItsCancelDoesNot) {
   } cases[] = {{wxID_CANCEL, PAGE_STATE_CONNECTED}, {wxID_OK, PAGE_STATE_CHANGED}};
   for (const auto& c : cases) {
     ScopedModalAnswer answer(c.answer);
-    ClickEditLink(*m_frame);
+    ClickEditLink();
     ASSERT_EQ(answer.shown().size(), 1u);
     EXPECT_EQ(answer.shown()[0].title, "Schedule Settings");
     EXPECT_EQ(StatusState(), c.state) << c.answer;
@@ -404,7 +371,7 @@ TEST_F(SyncTest, UnpluggingEndsAnOpenScheduleEditorAsCancelled) {
     return wxID_NONE;
   });
   const int before = m_frame->HandledNotifications();
-  ClickEditLink(*m_frame);
+  ClickEditLink();
   EXPECT_TRUE(ranForReal);
   EXPECT_EQ(m_frame->HandledNotifications(), before + 1);
   // Cancelled: nothing marked it changed again after the removal.
@@ -433,7 +400,7 @@ TEST_F(SyncTest, TheSettingsPageKeepsItsPlaceAcrossTheScheduleEditor) {
       });
       return wxID_NONE;
     });
-    ClickEditLink(*m_frame);
+    ClickEditLink();
     ASSERT_EQ(answer.shown().size(), 1u);
     EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
     // The window has the focus back where it was: on the page's sink.

@@ -343,4 +343,41 @@ bool EmulatedStorage::IsRemovable(char letter) {
   return drive->m_removable;
 }
 
+CommandGate::CommandGate(EmulatedDrive& drive, Match match)
+    : m_drive(drive), m_state(std::make_shared<State>()) {
+  m_state->match = std::move(match);
+  m_drive.SetCommandHook([state = m_state](const EmulatedCommand& command) {
+    std::unique_lock lock(state->lock);
+    if (!state->armed || !state->match(command)) return;
+    state->armed = false;
+    state->held = true;
+    state->opened.wait(lock, [&] { return state->open; });
+    state->held = false;
+  });
+}
+
+CommandGate::~CommandGate() {
+  Open();
+  m_drive.SetCommandHook({});
+}
+
+bool CommandGate::Held() const {
+  std::lock_guard lock(m_state->lock);
+  return m_state->held;
+}
+
+void CommandGate::Open() {
+  {
+    std::lock_guard lock(m_state->lock);
+    m_state->open = true;
+  }
+  m_state->opened.notify_all();
+}
+
+CommandGate::Match SelectOf(uint8_t page) {
+  return [page](const EmulatedCommand& command) {
+    return command.kind == EmulatedCommandKind::kModeSelect && command.page == page;
+  };
+}
+
 }  // namespace test_support

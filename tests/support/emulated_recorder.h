@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -252,5 +253,35 @@ class EmulatedStorage : public platform::Storage {
   std::vector<std::shared_ptr<EmulatedDrive>> m_all;
   int m_refreshCount = 0;
 };
+
+// Holds the device worker at the first command of `drive` that `match` lets
+// through, until Open(); every later command passes. For tests that act while
+// a request runs: a gate, never a sleep.
+class CommandGate {
+ public:
+  using Match = std::function<bool(const EmulatedCommand&)>;
+  CommandGate(EmulatedDrive& drive, Match match);
+  ~CommandGate();  // opens it and takes the hook off the drive
+  CommandGate(const CommandGate&) = delete;
+  CommandGate& operator=(const CommandGate&) = delete;
+
+  bool Held() const;  // the worker waits at the gate now
+  void Open();
+
+ private:
+  struct State {
+    std::mutex lock;
+    std::condition_variable opened;
+    Match match;
+    bool armed = true;
+    bool held = false;
+    bool open = false;
+  };
+  EmulatedDrive& m_drive;
+  std::shared_ptr<State> m_state;  // shared with the hook, which may outlive a call
+};
+
+// A MODE SELECT of the page: the write of a sync.
+CommandGate::Match SelectOf(uint8_t page);
 
 }  // namespace test_support
