@@ -21,8 +21,16 @@
 //
 // While an account keeps an edit (KeepsEdit), what the recorder is read to
 // hold must not replace what the user set. Nothing here knows windows or
-// threads: the main window keeps the pages' accounts on the GUI thread, the
-// recorder state keeps the schedule's under its lock.
+// threads: the main window keeps the pages' accounts on the GUI thread
+// (wxMainFrame::ShowEditState turns one into the page's state), the recorder
+// state keeps the schedule's under its lock.
+//
+// Around the accounts: the bridge's PendingSync gathers what a sync wrote,
+// what was refused and what its re-read read back into the one SyncResult;
+// DvrInfo says per part whether the recorder was read, written or is unknown,
+// and merges packets read later into a kept schedule edit; the device
+// module's connection number keeps a sync for one recorder from reaching
+// another put under the same drive.
 
 #include <cstdint>
 #include <vector>
