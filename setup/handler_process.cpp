@@ -41,6 +41,7 @@ bool HandlerProcess::Start(const wxArrayString& args, const StartedProgram& prog
   }
 
   std::vector<wxCharBuffer> buffers;
+  buffers.reserve(args.size());
   std::vector<gchar*> argv;
   for (size_t i = program.index; i < args.size(); ++i) {
     buffers.push_back(ArgumentBytes(args[i]));
