@@ -47,6 +47,10 @@ struct EmulatedFault {
     kPacketIndex,             // a schedule packet reply carries `value` in byte 1
     kPacketKind,              // a schedule packet reply carries `value` in byte 0
     kRemove,                  // the device goes away as the command arrives
+    // No answer within the command's time-out: the call goes through and
+    // says it timed out, at once (after the command hook), nothing applied.
+    // Only SCSI commands time out; the geometry query never matches it.
+    kTimedOut,
   };
   Action action = Action::kCallFails;
   std::optional<EmulatedCommandKind> kind{};

@@ -126,6 +126,9 @@ std::vector<std::string> CheckBlock(const RequestBlock& b, EmulatedCommand& comm
 }
 
 bool Matches(const EmulatedFault& f, const EmulatedCommand& c) {
+  // The kernel answers the size query from what it knows of the disk.
+  if (f.action == EmulatedFault::Action::kTimedOut && c.kind == EmulatedCommandKind::kGeometry)
+    return false;
   return (!f.kind || *f.kind == c.kind) && (!f.page || *f.page == c.page) &&
          (!f.subpage || *f.subpage == c.subpage);
 }
@@ -246,6 +249,10 @@ void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* 
   const std::optional<Action> action = fault ? std::optional(fault->action) : std::nullopt;
   if (action == Action::kCallFails) return;
   result.called = true;
+  if (action == Action::kTimedOut) {
+    result.timedOut = true;
+    return;
+  }
   if (action == Action::kTransportError) return;
   result.transportOk = true;
 
