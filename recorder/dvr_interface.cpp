@@ -101,20 +101,21 @@ namespace {
 // pass for the recorder's state, and most failures do not last.
 constexpr int kReadAttempts = 3;
 
-using PartRead = bool (*)(platform::Storage&, DeviceRecord&);
+using PartRead = CommandResult (*)(platform::Storage&, DeviceRecord&);
 
 // The packet asked for, by index and, when the request names one, by kind.
 // A reply of another packet is not a read of this one: the record keeps what
 // it held, so that no other packet's slots pass for this one's.
-bool ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
   const SchedulePacket asked = record.schedulePacket;
-  if (ReadSchedulePacket(storage, record) && record.schedulePacket[1] == asked[1] &&
+  const CommandResult read = ReadSchedulePacket(storage, record);
+  if (read && record.schedulePacket[1] == asked[1] &&
       (asked[0] == 0 || record.schedulePacket[0] == asked[0])) {
-    return true;
+    return read;
   }
   record.schedulePacket = asked;
   record.partsRead &= static_cast<uint8_t>(~PART_SCHEDULE_PACKET);
-  return false;
+  return read ? CommandOutcome::kFailed : read;
 }
 
 template <size_t N>
