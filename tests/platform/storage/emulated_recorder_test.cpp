@@ -241,16 +241,29 @@ TEST(EmulatedRecorder, FailedOrRefusedWritesAreNotApplied) {
   }
 }
 
-// A recorder that stops answering times out on every SCSI command; the size
-// query is the kernel's own and still answers.
-TEST(EmulatedRecorder, ATimeOutFaultSparesTheGeometryQuery) {
+// A recorder that stops answering times out on every SCSI command after the
+// one the fault matched, until it is re-plugged; the size query is the
+// kernel's own and still answers.
+TEST(EmulatedRecorder, ARecorderThatStopsAnsweringTimesOutOnEveryCommandButTheSizeQuery) {
   EmulatedStorage storage;
   EmulatedDrive& dvr = storage.AddRecorder('D');
-  dvr.AddFault({.action = EmulatedFault::Action::kTimedOut, .times = -1});
+  dvr.AddFault({.action = EmulatedFault::Action::kStopsAnswering,
+                .kind = EmulatedCommandKind::kModeSense,
+                .page = 0x25});
+  RequestBlock inquiry = Inquiry();
+  EXPECT_FALSE(Exchange(storage, 'D', inquiry).timedOut) << "before the fault fired";
+  for (RequestBlock block : {Sense(0x25), Inquiry(), Sense(0x24)}) {
+    const auto r = Exchange(storage, 'D', block);
+    EXPECT_TRUE(r.called && r.timedOut && !r.transportOk);
+  }
+  RequestBlock select = Select(0x25, std::vector<uint8_t>(48, 9));
+  EXPECT_TRUE(Exchange(storage, 'D', select).timedOut);
+  EXPECT_EQ(dvr.Page(0x25), std::vector<uint8_t>(48, 0)) << "nothing applied";
   EXPECT_TRUE(storage.OpenVolume('D', VolumeAccess::kRead)->QueryGeometry());
-  RequestBlock block = Sense(0x25);
-  EXPECT_TRUE(Exchange(storage, 'D', block).timedOut);
-  EXPECT_THAT(dvr.Trace(), ElementsAre("GEOMETRY", "SENSE 25/00"));
+
+  dvr.ClearFaults();
+  RequestBlock again = Sense(0x25);
+  EXPECT_EQ(Exchange(storage, 'D', again).scsiStatus, 0);
 }
 
 // The kernel lets a user with read access send INQUIRY and MODE SENSE, but
