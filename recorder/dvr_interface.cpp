@@ -1,6 +1,7 @@
 #include "recorder/dvr_interface.h"
 
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "recorder/clock_helpers.h"
@@ -73,7 +74,9 @@ void DriveTable::Clear() {
 // --- dvr_interface ----------------------------------------------------------
 
 dvr_interface::dvr_interface(platform::Storage& storage)
-    : m_storage(storage), driveTable(std::make_unique<DriveTable>(storage)) {}
+    : m_storage(storage),
+      driveTable(std::make_unique<DriveTable>(storage)),
+      m_pause([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }) {}
 
 dvr_interface::~dvr_interface() {
   EndThreadBeforeDestruction();  // before the table its handler uses
@@ -101,6 +104,30 @@ namespace {
 // pass for the recorder's state, and most failures do not last.
 constexpr int kReadAttempts = 3;
 
+// A recorder that says it is becoming ready gets the time it asks for:
+// attempts back to back would all fall within its start. It is asked again
+// after a pause, and such an answer uses up none of the part's attempts,
+// until one request has paused kReadyWaitLimit in all.
+constexpr std::chrono::milliseconds kReadyPause{250};
+constexpr std::chrono::milliseconds kReadyWaitLimit{2000};
+
+class ReadyWait {
+ public:
+  explicit ReadyWait(const PauseFunction& pause) : m_pause(pause) {}
+  // Pauses before the next attempt; false, at once, when the request's time
+  // is used up.
+  bool Pause() {
+    if (m_paused + kReadyPause > kReadyWaitLimit) return false;
+    m_paused += kReadyPause;
+    m_pause(kReadyPause);
+    return true;
+  }
+
+ private:
+  const PauseFunction& m_pause;
+  std::chrono::milliseconds m_paused{0};
+};
+
 using PartRead = CommandResult (*)(platform::Storage&, DeviceRecord&);
 
 // The packet asked for, by index and, when the request names one, by kind.
@@ -118,13 +145,23 @@ CommandResult ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) 
   return read ? CommandOutcome::kFailed : read;
 }
 
+// Reads each part in turn; false as soon as a command timed out. A recorder
+// that stopped answering is asked for nothing more: every further attempt
+// and part would wait out another full time-out.
 template <size_t N>
-void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N]) {
+bool ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N],
+               const PauseFunction& pause) {
+  ReadyWait ready(pause);
   for (PartRead read : reads) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      if (read(storage, record)) break;
+    for (int failures = 0; failures < kReadAttempts;) {
+      const CommandResult result = read(storage, record);
+      if (result) break;
+      if (result.outcome() == CommandOutcome::kTimedOut) return false;
+      if (result.outcome() == CommandOutcome::kBecomingReady && ready.Pause()) continue;
+      ++failures;
     }
   }
+  return true;
 }
 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
@@ -141,18 +178,21 @@ DeviceRecord TaggedRecord(uint8_t letter, uint8_t syncTag) {
 
 void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
   DeviceRecord record = TaggedRecord(letter, syncTag);
-  ReadParts(m_storage, record, kFullRead);
+  if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   DeviceRecord copy = request;
-  ReadParts(m_storage, copy, kPacketRead);
+  if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
+    return StoppedAnswering(request.driveLetter);
+  }
   copy.SetPacketIndex(request.PacketIndex());
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
 }
 
-void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, bool reread) {
+void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, bool reread) {
+  if (written.outcome() == CommandOutcome::kTimedOut) return StoppedAnswering(request.driveLetter);
   const DeviceRecord tagged = TaggedRecord(request.driveLetter, request.syncTag);
   if (!written) Notify(MSG_WRITE_FAILED, MessagePayload::Record(tagged));
   if (reread) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
@@ -163,6 +203,12 @@ void dvr_interface::RemoveDrive(uint8_t letter) {
   driveTable->Remove(letter);
   m_lost.insert(letter);  // what is still queued for it finds nobody to tell
   if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+}
+
+void dvr_interface::StoppedAnswering(uint8_t letter) {
+  if (letter == 0) return;  // without a drive no volume opens: no command went out
+  m_unanswering.insert(letter);
+  RemoveDrive(letter);
 }
 
 void dvr_interface::MediumMissing(uint8_t letter) {
@@ -178,12 +224,16 @@ void dvr_interface::MediumMissing(uint8_t letter) {
 void dvr_interface::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   DeviceRecord* record = message.payload.GetRecord();
+  // What was queued for a recorder that stopped answering goes unsent: only
+  // its arrival asks it again.
+  if (m_unanswering.count(letter) != 0 && message.id != MSG_DRIVE_ARRIVED) return;
 
   switch (message.id) {
     case MSG_DRIVE_ARRIVED:
       if (!IsRecorderDrive(m_storage, letter) || driveTable->Contains(letter)) return;
       driveTable->Add(letter);
       m_lost.erase(letter);
+      m_unanswering.erase(letter);
       if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
           driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
         Notify(MSG_CONNECT, MessagePayload::Letter(letter));

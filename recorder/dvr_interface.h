@@ -3,13 +3,16 @@
 // seen so far, decides which one to connect, and runs every SCSI exchange on
 // its own worker thread.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 
 #include "platform/storage/storage.h"
 #include "recorder/module.h"
+#include "recorder/scsi_exchange.h"
 
 enum DriveKind : int32_t {
   DRIVE_WITHOUT_DATA_FILES = 1,
@@ -52,10 +55,17 @@ class DriveTable {
   mutable std::recursive_mutex tableLock;          // held inside one operation only
 };
 
+// How the device worker waits before it asks a recorder that said it is
+// becoming ready once more.
+using PauseFunction = std::function<void(std::chrono::milliseconds)>;
+
 class dvr_interface final : public module {
  public:
   explicit dvr_interface(platform::Storage& storage);
   ~dvr_interface();
+
+  // Tests count the pauses instead of sleeping them. Only before Start.
+  void SetPauseForTesting(PauseFunction pause) { m_pause = std::move(pause); }
 
   // GUI thread: MSG_DRIVE_ARRIVED for each letter D..Z not yet in the table.
   void ScanDrives();
@@ -72,13 +82,20 @@ class dvr_interface final : public module {
   void ReadNextPacket(const DeviceRecord& request);
   // Tells the bridge when the recorder did not take a write of the sync
   // `request` belongs to, then asks for the re-read on that sync's behalf.
-  void ReportWrite(bool written, const DeviceRecord& request, bool reread);
+  // A write that timed out asks for nothing more: the recorder stopped
+  // answering.
+  void ReportWrite(CommandResult written, const DeviceRecord& request, bool reread);
   // A request found no medium: the first time since the drive last had one,
   // either its removal (it no longer answers as a recorder) or its missing
   // card is told; the requests queued behind it stay silent.
   void MediumMissing(uint8_t letter);
   // Takes the drive out of the table; MSG_DISCONNECTED for a connectable one.
   void RemoveDrive(uint8_t letter);
+  // A command to the drive timed out: the recorder stopped answering, and
+  // each further command would wait out a time-out of its own. It is
+  // removed, and what is queued for it is dropped unsent until it arrives
+  // again.
+  void StoppedAnswering(uint8_t letter);
 
   platform::Storage& m_storage;
   std::unique_ptr<DriveTable> driveTable;
@@ -87,4 +104,8 @@ class dvr_interface final : public module {
   // drive is current) is never kept: without a current drive there is no
   // schedule, so such a sync is one request, and each is answered.
   std::set<uint8_t> m_lost;
+  // Letters whose recorder stopped answering; the worker's own. Only an
+  // arrival that finds the recorder answering again takes one out.
+  std::set<uint8_t> m_unanswering;
+  PauseFunction m_pause;
 };
