@@ -38,7 +38,7 @@ inline constexpr int kSenseBecomingReady = 0x0401;
 enum class CommandOutcome : uint8_t {
   kGood,
   kFailed,         // not done: refused, a transport error, a short reply, no open
-  kBecomingReady,  // refused with NOT READY, becoming ready: asked again a little later, it may work
+  kBecomingReady,  // refused with NOT READY, becoming ready: a little later it may work
   kTimedOut,       // no answer within the command's time-out: the recorder stopped answering
 };
 

@@ -48,8 +48,8 @@ class Timeline {
     std::lock_guard<std::mutex> guard(m_lock);
     Trace kept;
     for (const std::string& entry : m_entries) {
-      if (entry.rfind("PAUSE", 0) == 0 || std::find(names.begin(), names.end(), entry) != names.end())
-        kept.push_back(entry);
+      const bool named = std::find(names.begin(), names.end(), entry) != names.end();
+      if (named || entry.rfind("PAUSE", 0) == 0) kept.push_back(entry);
     }
     return kept;
   }
