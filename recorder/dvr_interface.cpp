@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "recorder/clock_helpers.h"
@@ -75,7 +76,9 @@ void DriveTable::Clear() {
 // --- dvr_interface ----------------------------------------------------------
 
 dvr_interface::dvr_interface(platform::Storage& storage)
-    : m_storage(storage), driveTable(std::make_unique<DriveTable>(storage)) {}
+    : m_storage(storage),
+      driveTable(std::make_unique<DriveTable>(storage)),
+      m_pause([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }) {}
 
 dvr_interface::~dvr_interface() {
   EndThreadBeforeDestruction();  // before the table its handler uses
@@ -103,29 +106,64 @@ namespace {
 // pass for the recorder's state, and most failures do not last.
 constexpr int kReadAttempts = 3;
 
-using PartRead = bool (*)(platform::Storage&, DeviceRecord&);
+// A recorder that says it is becoming ready gets the time it asks for:
+// attempts back to back would all fall within its start. It is asked again
+// after a pause, and such an answer uses up none of the part's attempts,
+// until one request has paused kReadyWaitLimit in all.
+constexpr std::chrono::milliseconds kReadyPause{250};
+constexpr std::chrono::milliseconds kReadyWaitLimit{2000};
+
+class ReadyWait {
+ public:
+  explicit ReadyWait(const PauseFunction& pause) : m_pause(pause) {}
+  // Pauses before the next attempt; false, at once, when the request's time
+  // is used up.
+  bool Pause() {
+    if (m_paused + kReadyPause > kReadyWaitLimit) return false;
+    m_paused += kReadyPause;
+    m_pause(kReadyPause);
+    return true;
+  }
+
+ private:
+  const PauseFunction& m_pause;
+  std::chrono::milliseconds m_paused{0};
+};
+
+using PartRead = CommandResult (*)(platform::Storage&, DeviceRecord&);
 
 // The packet asked for, by index and, when the request names one, by kind.
 // A reply of another packet is not a read of this one: the record keeps what
 // it held, so that no other packet's slots pass for this one's.
-bool ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
   const SchedulePacket asked = record.schedulePacket;
-  if (ReadSchedulePacket(storage, record) && record.schedulePacket[1] == asked[1] &&
+  const CommandResult read = ReadSchedulePacket(storage, record);
+  if (read && record.schedulePacket[1] == asked[1] &&
       (asked[0] == 0 || record.schedulePacket[0] == asked[0])) {
-    return true;
+    return read;
   }
   record.schedulePacket = asked;
   record.partsRead &= static_cast<uint8_t>(~PART_SCHEDULE_PACKET);
-  return false;
+  return read ? CommandOutcome::kFailed : read;
 }
 
+// Reads each part in turn; false as soon as a command timed out. A recorder
+// that stopped answering is asked for nothing more: every further attempt
+// and part would wait out another full time-out.
 template <size_t N>
-void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N]) {
+bool ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N],
+               const PauseFunction& pause) {
+  ReadyWait ready(pause);
   for (PartRead read : reads) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      if (read(storage, record)) break;
+    for (int failures = 0; failures < kReadAttempts;) {
+      const CommandResult result = read(storage, record);
+      if (result) break;
+      if (result.outcome() == CommandOutcome::kTimedOut) return false;
+      if (result.outcome() == CommandOutcome::kBecomingReady && ready.Pause()) continue;
+      ++failures;
     }
   }
+  return true;
 }
 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
@@ -151,7 +189,7 @@ void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
   record.syncTag = syncTag;
   const auto connection = m_connections.find(letter);
   record.connection = connection != m_connections.end() ? connection->second : 0;
-  ReadParts(m_storage, record, kFullRead);
+  if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
   if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
     // Another recorder answers under the drive: what was read is not the
     // connection's, and the sync that asked for it wrote to the wrong one.
@@ -164,13 +202,16 @@ void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
 
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   DeviceRecord copy = request;
-  ReadParts(m_storage, copy, kPacketRead);
+  if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
+    return StoppedAnswering(request.driveLetter);
+  }
   copy.SetPacketIndex(request.PacketIndex());
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
 }
 
-void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, uint8_t part,
+void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part,
                                 bool reread) {
+  if (written.outcome() == CommandOutcome::kTimedOut) return StoppedAnswering(request.driveLetter);
   DeviceRecord tagged = TaggedRecord(request);
   if (!written) {
     DeviceRecord failed = tagged;
@@ -195,7 +236,10 @@ bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
   if (m_connections.count(letter) == 0) return false;
   DeviceRecord record = MakeClearedRecord(letter);
   constexpr PartRead kIdentityRead[] = {ReadIdentity};
-  ReadParts(m_storage, record, kIdentityRead);
+  if (!ReadParts(m_storage, record, kIdentityRead, m_pause)) {
+    StoppedAnswering(letter);
+    return true;
+  }
   // An identity that cannot be read cannot be told from another one.
   if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
   RemoveDrive(letter);
@@ -212,6 +256,12 @@ void dvr_interface::RemoveDrive(uint8_t letter) {
   if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
 }
 
+void dvr_interface::StoppedAnswering(uint8_t letter) {
+  if (letter == 0) return;  // without a drive no volume opens: no command went out
+  m_unanswering.insert(letter);
+  RemoveDrive(letter);
+}
+
 void dvr_interface::MediumMissing(uint8_t letter) {
   if (m_lost.count(letter) != 0) return;
   if (driveTable->Contains(letter) && !IsRecorderDrive(m_storage, letter)) {
@@ -225,6 +275,7 @@ void dvr_interface::MediumMissing(uint8_t letter) {
 void dvr_interface::Arrive(uint8_t letter) {
   driveTable->Add(letter);
   m_lost.erase(letter);
+  m_unanswering.erase(letter);
   if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
       driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
     Notify(MSG_CONNECT, MessagePayload::Letter(letter));
@@ -234,6 +285,9 @@ void dvr_interface::Arrive(uint8_t letter) {
 void dvr_interface::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   DeviceRecord* record = message.payload.GetRecord();
+  // What was queued for a recorder that stopped answering goes unsent: only
+  // its arrival asks it again.
+  if (m_unanswering.count(letter) != 0 && message.id != MSG_DRIVE_ARRIVED) return;
 
   switch (message.id) {
     case MSG_DRIVE_ARRIVED:

@@ -181,6 +181,7 @@ void EmulatedDrive::AddFault(const EmulatedFault& fault) {
 void EmulatedDrive::ClearFaults() {
   std::lock_guard lock(m_lock);
   m_faults.clear();
+  m_stoppedAnswering = false;
   m_failOpens = 0;
   m_failRenames = 0;
 }

@@ -48,6 +48,14 @@ struct EmulatedFault {
     kPacketIndex,             // a schedule packet reply carries `value` in byte 1
     kPacketKind,              // a schedule packet reply carries `value` in byte 0
     kRemove,                  // the device goes away as the command arrives
+    // No answer within the command's time-out: the call goes through and
+    // says it timed out, at once (after the command hook), nothing applied.
+    // Only SCSI commands time out; the geometry query, which the kernel
+    // answers itself, never matches it.
+    kTimedOut,
+    // kTimedOut for this command and every SCSI command after it, whatever
+    // it is, until ClearFaults (the recorder is re-plugged).
+    kStopsAnswering,
   };
   Action action = Action::kCallFails;
   std::optional<EmulatedCommandKind> kind{};
@@ -202,6 +210,7 @@ class EmulatedDrive {
     int fired = 0;
   };
   std::vector<ArmedFault> m_faults;
+  bool m_stoppedAnswering = false;  // a kStopsAnswering fault fired
   int m_failOpens = 0;
   std::chrono::microseconds m_latency{0};
   std::function<void(const EmulatedCommand&)> m_hook;

@@ -55,6 +55,7 @@ class ReplyVolume : public platform::Volume {
     const uint8_t flags = m_input.Next();
     result.called = flags & 1;
     result.transportOk = flags & 2;
+    result.timedOut = flags & 4;
     result.scsiStatus = m_input.Next();
     result.transferred = m_input.Next();
     block[2] = result.scsiStatus;
