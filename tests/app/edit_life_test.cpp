@@ -33,23 +33,13 @@ using test_support::CommandGate;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
+using test_support::NotReadyFault;
 using test_support::ScopedModalAnswer;
 using test_support::SelectOf;
 
 constexpr Model kTm5190 = recorder_test::kModelII;
 // The recorder's week: tasks in each of the three packets of kind II.
 const Slots kRecorderWeek = {3, 10, 59, 115};
-
-EmulatedFault Refusal(uint8_t page, int skip = 0) {
-  EmulatedFault fault;
-  fault.action = EmulatedFault::Action::kCheckCondition;
-  fault.kind = EmulatedCommandKind::kModeSelect;
-  fault.page = page;
-  fault.senseKey = 0x02;  // NOT READY, once
-  fault.asc = 0x04;
-  fault.skip = skip;
-  return fault;
-}
 
 Slots Joined(Slots a, const Slots& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -133,7 +123,8 @@ TEST_F(EditLifeTest, AScheduleWriteRefusedOnceKeepsTheWeekAndTheRetrySendsIt) {
     EXPECT_EQ(StatusText(), "Settings Not Sync");
     const Slots edited = Joined(kRecorderWeek, added);
 
-    drive.AddFault(Refusal(EmulatedDrive::kPageSchedule, 2 - packet));  // packets go 2, 1, 0
+    drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSelect, EmulatedDrive::kPageSchedule,
+                                  2 - packet));  // packets go 2, 1, 0
     SyncAndWait();
     EXPECT_EQ(StatusText(), "Settings Not Sync");
     EXPECT_NE(RecorderTasks(drive, kTm5190.kind), edited);
@@ -219,7 +210,9 @@ TEST_F(EditLifeTest, ASyncsAnswerGoesToThePageThatSentIt) {
     SCOPED_TRACE(c.what);
     EmulatedDrive& drive = OpenConnected(false);
     ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
-    if (c.refused) drive.AddFault(Refusal(EmulatedDrive::kPageSettings));
+    if (c.refused) {
+      drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSelect, EmulatedDrive::kPageSettings));
+    }
     {
       CommandGate gate(drive, SelectOf(EmulatedDrive::kPageSettings));
       SyncWhile(gate, [&] { ClickTab(TAB_TIME); });

@@ -62,6 +62,17 @@ class SyncTest : public MainWindowTest {
     Command(combo, wxEVT_COMBOBOX);
   }
 
+  // An option chosen on the settings page, or a profile on the profile page:
+  // the record the page now sends.
+  SettingsRecord EditInMode(const ModePage& c) {
+    if (c.mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(c.page, 0, 0);
+    } else {
+      ChooseProfile(c.page, 2);
+    }
+    return Gather(c.page);
+  }
+
   std::vector<uint8_t> RecorderSettings() const {
     return m_drive->Page(EmulatedDrive::kPageSettings);
   }
@@ -128,12 +139,7 @@ TEST_F(SyncTest, AWriteTheRecorderRefusesKeepsTheUsersValuesForTheNextSync) {
   for (const ModePage& c : kModePages) {
     SCOPED_TRACE(c.page);
     OpenConnected(c.mode);
-    if (c.mode == SETTINGS_MODE_CUSTOM) {
-      ChooseOption(c.page, 0, 0);
-    } else {
-      ChooseProfile(c.page, 2);
-    }
-    const SettingsRecord edited = Gather(c.page);
+    const SettingsRecord edited = EditInMode(c);
     ASSERT_NE(edited, app_test::Tm5073Record());
     EmulatedFault fault;
     fault.action = EmulatedFault::Action::kCheckCondition;
@@ -166,12 +172,7 @@ TEST_F(SyncTest, AChangedSettingsPageKeepsItsEditsOverTheReReadOfAClockSync) {
   for (const ModePage& c : kModePages) {
     SCOPED_TRACE(c.page);
     OpenConnected(c.mode);
-    if (c.mode == SETTINGS_MODE_CUSTOM) {
-      ChooseOption(c.page, 0, 0);
-    } else {
-      ChooseProfile(c.page, 2);
-    }
-    const SettingsRecord edited = Gather(c.page);
+    const SettingsRecord edited = EditInMode(c);
     ASSERT_NE(edited, app_test::Tm5073Record());
 
     ClickTab(TAB_TIME);

@@ -31,6 +31,7 @@ using recorder_test::Slots;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
+using test_support::NotReadyFault;
 using Action = EmulatedFault::Action;
 using Trace = std::vector<std::string>;
 
@@ -62,20 +63,6 @@ void EditSchedule(DvrInfo& info, const Slots& add) {
   ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
 }
 
-// The recorder refuses the command as not ready, once.
-EmulatedFault NotReady(EmulatedCommandKind kind, uint8_t page, int skip = 0, int times = 1) {
-  EmulatedFault fault;
-  fault.action = Action::kCheckCondition;
-  fault.kind = kind;
-  fault.page = page;
-  fault.senseKey = 0x02;  // NOT READY
-  fault.asc = 0x04;
-  fault.ascq = 0x00;  // cause not reportable: nothing says it is on its way
-  fault.skip = skip;
-  fault.times = times;
-  return fault;
-}
-
 void SyncAndSettle(LinkFixture& link, const SettingsRecord& settings) {
   const size_t before = link.Reports().size();
   link.bridge->SyncSettings(settings);
@@ -105,7 +92,7 @@ TEST(LinkAccount, AScheduleWriteRefusedOnceKeepsTheEditForTheNextSync) {
 
       // Packets go from the last to the first: the refused one comes after
       // the packets-1-refused ones before it.
-      drive.AddFault(NotReady(EmulatedCommandKind::kModeSelect, MODE_PAGE_SCHEDULE,
+      drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSelect, MODE_PAGE_SCHEDULE,
                               packets - 1 - refused));
       SyncAndSettle(link, ScheduledSettings());
       EXPECT_EQ(link.Reports().back().result, SyncResult::kRefused);
@@ -144,7 +131,7 @@ TEST(LinkAccount, APartWrittenButNotReadBackIsWhatWasWritten) {
     ASSERT_EQ(link.Reports().back().settings[0], 1);
     EditSchedule(link.info, {60});
 
-    EmulatedFault unreadable = NotReady(EmulatedCommandKind::kModeSense, c.page, 0, -1);
+    EmulatedFault unreadable = NotReadyFault(EmulatedCommandKind::kModeSense, c.page, 0, -1);
     drive.AddFault(unreadable);
     SettingsRecord written = ScheduledSettings();
     written[0] = 4;
@@ -207,7 +194,7 @@ TEST(LinkAccount, AScheduledSyncIsReReadOnceAfterItsLastPacket) {
 TEST(LinkAccount, AnEditMadeOverAPacketReadWhileTheEditorWasOpenKeepsItsTasks) {
   LinkFixture link;
   EmulatedDrive& drive = AddRecorder(link, kModelII, {3, 10, 59, 115});
-  EmulatedFault fault = NotReady(EmulatedCommandKind::kModeSense, MODE_PAGE_SCHEDULE, 0, 3);
+  EmulatedFault fault = NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_SCHEDULE, 0, 3);
   fault.subpage = 1;  // every try of the connect's read of packet 1
   drive.AddFault(fault);
   link.Start();

@@ -344,6 +344,19 @@ bool EmulatedStorage::IsRemovable(char letter) {
   return drive->m_removable;
 }
 
+EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip, int times) {
+  EmulatedFault fault;
+  fault.action = EmulatedFault::Action::kCheckCondition;
+  fault.kind = kind;
+  fault.page = page;
+  fault.senseKey = 0x02;
+  fault.asc = 0x04;
+  fault.ascq = 0x00;
+  fault.skip = skip;
+  fault.times = times;
+  return fault;
+}
+
 CommandGate::CommandGate(EmulatedDrive& drive, Match match)
     : m_drive(drive), m_state(std::make_shared<State>()) {
   m_state->match = std::move(match);

@@ -70,6 +70,10 @@ struct EmulatedFault {
   uint8_t value = 0;
 };
 
+// CHECK CONDITION, NOT READY (ASC 04, ASCQ 00: no reason to expect it soon)
+// for the commands of `kind` on `page`, after `skip` of them, `times` times.
+EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0, int times = 1);
+
 // The entries of a drive's root and of its folders, as names in file-system
 // order (the order they were added; a rename keeps the place).
 enum class EmulatedEntryType { kFile, kFolder, kLink };
