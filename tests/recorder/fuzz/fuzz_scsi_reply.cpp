@@ -104,11 +104,12 @@ class ReplyStorage : public platform::Storage {
   LastCommand m_last;
 };
 
-// A write counts exactly when its last call went through with a good status
-// and the whole parameter list moved.
+// A write counts exactly when its last call went through in time with a good
+// status and the whole parameter list moved.
 void CheckWrite(bool written, const ReplyStorage& storage) {
   const LastCommand& last = storage.Last();
   const bool whole = last.calls > 0 && last.result.called && last.result.transportOk &&
+                     !last.result.timedOut &&
                      last.result.scsiStatus == kScsiStatusGood &&
                      last.result.transferred >= kDataLength;
   if (written != whole) __builtin_trap();
