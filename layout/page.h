@@ -34,8 +34,6 @@ class layout_Page {
   virtual void SetState(int state);
   virtual void Apply() {}             // sends or saves the page on a sync click
 
-  bool IsShown() const { return m_shown; }
-
   int m_state = PAGE_STATE_DISCONNECTED;
   layout_Status* m_status;
   wxString m_stateTexts[2];

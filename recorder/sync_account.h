@@ -76,8 +76,6 @@ class EditAccount {
   bool KeepsEdit() const;
   // The last answer confirmed a sync of this account (or shared one).
   bool Saved() const;
-  bool Sending() const { return !m_sending.empty(); }
-  uint32_t Generation() const { return m_generation; }
 
  private:
   struct Outgoing {
