@@ -8,12 +8,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include <wx/frame.h>
 
 #include "app/page_factory.h"
 #include "recorder/dvr_info.h"
+#include "recorder/sync_account.h"
 #include "shared/settings_record.h"
 
 class wxBoxSizer;
@@ -58,9 +58,10 @@ struct DeviceNotification {
   int64_t clock = 0;
   int32_t utcOffset = 0;
   int32_t dstFlag = 0;
+  bool clockKnown = false;  // false: written and not read back, or never read
   SettingsRecord settings{};
   uint8_t syncTag = 0;  // the sync whose re-read this is; 0 for none
-  bool writeFailed = false;
+  SyncResult result = SyncResult::kNone;  // what became of that sync's writes
 };
 
 class StyleWatch;
@@ -105,6 +106,8 @@ class wxMainFrame : public wxFrame {
   DeviceWatcher& Watcher() const { return *m_watcher; }
   MessageBoxSet& MessageBoxes() const { return *m_messageBoxes; }
   wxLocale* Locale() const { return m_locale; }
+  // The account of the edits on a page that writes to the recorder.
+  const EditAccount& Account(int id) const { return m_accounts[id]; }
   // Notifications handled so far, and whether one is being handled.
   int HandledNotifications() const { return m_handledNotifications; }
   bool HandlingNotification() const { return m_handlingNotification; }
@@ -125,9 +128,11 @@ class wxMainFrame : public wxFrame {
   void HandleNotification(const DeviceNotification& note);
   void HandleGone(const DeviceNotification& note);
   void HandleDataReady(const DeviceNotification& note);
-  // Which page's sync a bridge tag stands for; -1 when none is known.
-  void RememberSync(uint8_t tag, int pageId);
-  int SyncCause(uint8_t tag) const;
+  // The pages whose edits go to the recorder: all but the option page, which
+  // stores its own and keeps its own state.
+  static bool WritesToRecorder(int id);
+  // The state a page shows for its account, while a recorder is connected.
+  void ShowEditState(int id);
 
   wxBoxSizer* m_pageSizer = nullptr;
   wxBoxSizer* m_syncSizer = nullptr;
@@ -161,8 +166,9 @@ class wxMainFrame : public wxFrame {
   // arrives while an earlier one waits for MSGBOX_NO_SD_CARD is kept here and
   // handled after it, in order.
   std::deque<DeviceNotification> m_backlog;
-  // The latest syncs' tags with the page that sent each, newest last.
-  std::deque<std::pair<uint8_t, int>> m_syncCauses;
+  // What each page's user set, what its syncs sent and what the recorder
+  // confirmed; the GUI thread's alone.
+  EditAccount m_accounts[PAGE_COUNT];
   bool m_handlingNotification = false;
   int m_handledNotifications = 0;
   // Set by a page switch; the next erase of the frame moves the focus once.

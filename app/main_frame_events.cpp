@@ -121,8 +121,7 @@ void wxMainFrame::OnTabClicked(void* pageId) {
     tab->m_locked = true;
     tab->m_state = BUTTON_STATE_DOWN;
   }
-  m_pages[p]->SetState(m_pages[p]->m_state);
-  ShowPage(static_cast<PageId>(p));
+  ShowPage(static_cast<PageId>(p));  // the page puts its own state on the status panel
 }
 
 void wxMainFrame::OnSyncClicked(void*) {
@@ -130,7 +129,11 @@ void wxMainFrame::OnSyncClicked(void*) {
   layout_Page* page = m_pages[pageId];
   const uint8_t before = m_bridge->LastSyncTag();
   page->Apply();
-  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before) RememberSync(tag, pageId);
+  // What went out is the page's edit, sent: its answer comes with the re-read.
+  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before && WritesToRecorder(pageId)) {
+    m_accounts[pageId].Sent(tag, SyncCarriesEdit(page));
+    ShowEditState(pageId);
+  }
   if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
   int modelId;
   {
@@ -147,11 +150,20 @@ void wxMainFrame::OnSyncLayout(void*) { m_syncSizer->Layout(); }
 void wxMainFrame::OnControlChanged(wxCommandEvent&) {
   layout_Page* page = m_pages[m_currentPage];
   page->UpdateDependents();
-  if (TabOf(m_currentPage) != m_tabs[TAB_TIME]) page->SetState(PAGE_STATE_CHANGED);
+  // A switch of the date/time page's mode changes nothing to send.
+  if (TabOf(m_currentPage) == m_tabs[TAB_TIME]) return;
+  if (!WritesToRecorder(m_currentPage)) {
+    page->SetState(PAGE_STATE_CHANGED);
+    return;
+  }
+  m_accounts[m_currentPage].Edit();
+  ShowEditState(m_currentPage);
 }
 
 void wxMainFrame::OnDateChanged(wxDateEvent&) {
-  m_pages[m_currentPage]->SetState(PAGE_STATE_CHANGED);
+  // The picked date and time: the date/time page shows it in its custom mode.
+  m_accounts[m_currentPage].Edit();
+  ShowEditState(m_currentPage);
 }
 
 void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME]); }

@@ -16,27 +16,12 @@
 namespace {
 // The window id of the queued notification events.
 constexpr int kNotificationEventId = 1100;
-// Syncs remembered with their pages: far more than can wait for a re-read.
-constexpr size_t kRememberedSyncs = 16;
 
 bool Usable(int state) {
   return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
          state == PAGE_STATE_CHANGED;
 }
 }  // namespace
-
-void wxMainFrame::RememberSync(uint8_t tag, int pageId) {
-  m_syncCauses.emplace_back(tag, pageId);
-  if (m_syncCauses.size() > kRememberedSyncs) m_syncCauses.pop_front();
-}
-
-int wxMainFrame::SyncCause(uint8_t tag) const {
-  if (tag == 0) return -1;
-  for (auto it = m_syncCauses.rbegin(); it != m_syncCauses.rend(); ++it) {
-    if (it->first == tag) return it->second;
-  }
-  return -1;
-}
 
 void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
   if (id != MSG_DISCONNECTED && id != MSG_NO_SD_CARD && id != MSG_DATA_READY) return;
@@ -50,9 +35,10 @@ void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
     note.clock = m_dvrInfo.clock;
     note.utcOffset = m_dvrInfo.utcOffset;
     note.dstFlag = m_dvrInfo.dstFlag;
+    note.clockKnown = m_dvrInfo.clockHeld != Held::kUnknown;
     note.settings = m_dvrInfo.settings;
     note.syncTag = m_dvrInfo.reportedSync;
-    note.writeFailed = m_dvrInfo.writeFailed;
+    note.result = m_dvrInfo.reportedResult;
   }
   auto* event = new wxThreadEvent(wxEVT_THREAD, kNotificationEventId);
   event->SetPayload(note);
@@ -93,6 +79,18 @@ void wxMainFrame::HandleNotification(const DeviceNotification& note) {
   }
 }
 
+bool wxMainFrame::WritesToRecorder(int id) { return id != PAGE_ID_OPTION; }
+
+void wxMainFrame::ShowEditState(int id) {
+  layout_Page* page = m_pages[id];
+  if (!WritesToRecorder(id) || !Usable(page->m_state)) return;
+  const EditAccount& account = m_accounts[id];
+  // Saved or not first: the date/time page shows it in its PC mode, and
+  // the edit of its picked date in its custom mode only.
+  page->SetState(account.Saved() ? PAGE_STATE_SYNCED : PAGE_STATE_CONNECTED);
+  if (account.KeepsEdit()) page->SetState(PAGE_STATE_CHANGED);
+}
+
 void wxMainFrame::HandleGone(const DeviceNotification& note) {
   m_banner->m_modelText.clear();
   m_banner->m_firmwareText.clear();
@@ -102,6 +100,9 @@ void wxMainFrame::HandleGone(const DeviceNotification& note) {
   // control returns to it, and OnScheduleLink then destroys the editor.
   if (m_scheduler != nullptr) m_scheduler->CancelFromOutside();
   PointSettingsTab(note.modelId);
+  // What the pages were editing belonged to a recorder that is gone: the
+  // next one's data is read anew.
+  for (EditAccount& account : m_accounts) account.Forget();
   for (layout_Page* page : m_pages) {
     page->SetState(PAGE_STATE_DISCONNECTED);
   }
@@ -114,41 +115,36 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
   m_banner->m_firmwareText = note.firmwareText;
   m_banner->Refresh();
 
-  // A page's own sync shows what the recorder holds afterwards; a page with
-  // edits not yet sent keeps them over a re-read that another page caused.
-  const int cause = SyncCause(note.syncTag);
-  const auto showsRecorder = [&](int id) {
-    return m_pages[id]->m_state != PAGE_STATE_CHANGED || id == cause;
-  };
-  const int modelPages[] = {model.settingsPageId, model.profilesPageId};
-  for (int id : modelPages) {
-    if (showsRecorder(id)) LoadRecord(m_pages[id], note.settings);
+  // The answer goes to the page whose sync it ends, whichever page is
+  // shown now; a plain read (the connect's) answers none.
+  int sender = -1;
+  if (note.syncTag != 0) {
+    for (int id = 0; id < PAGE_COUNT && sender < 0; ++id) {
+      if (m_accounts[id].Answer(note.syncTag, note.result)) sender = id;
+    }
   }
-  ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
+  const int modelPages[] = {model.settingsPageId, model.profilesPageId};
+  // Both of the model's pages edit the one record: the one that did not
+  // send it shows it saved too, unless it holds an edit of its own.
+  if (note.result == SyncResult::kConfirmed && (sender == modelPages[0] || sender == modelPages[1])) {
+    for (int id : modelPages) {
+      if (id != sender) m_accounts[id].ShareConfirmation();
+    }
+  }
+  // A page keeps what the user set until the recorder confirms it.
+  for (int id : modelPages) {
+    if (!m_accounts[id].KeepsEdit()) LoadRecord(m_pages[id], note.settings);
+  }
+  if (note.clockKnown) {
+    ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
+  } else {
+    ShowUnknownDeviceTime(m_pages[PAGE_ID_TIME]);
+  }
   PointSettingsTab(note.modelId);
 
-  layout_Page* current = m_pages[m_currentPage];
-  if (note.writeFailed) {
-    // The recorder did not take the write: what it holds is shown, but the
-    // page that sent it is not saved, whatever it showed before. Out of
-    // SYNCED first: the date/time page takes CHANGED for its custom mode only.
-    layout_Page* sender = m_pages[cause >= 0 ? cause : m_currentPage];
-    if (Usable(sender->m_state)) {
-      sender->SetState(PAGE_STATE_CONNECTED);
-      sender->SetState(PAGE_STATE_CHANGED);
-    }
-  } else if (current->m_state == PAGE_STATE_CONNECTED || current->m_state == PAGE_STATE_CHANGED) {
-    if (TabOf(m_currentPage) == m_tabs[TAB_SETTINGS]) {
-      for (int id : modelPages) {
-        if (showsRecorder(id)) m_pages[id]->SetState(PAGE_STATE_SYNCED);
-      }
-    } else if (showsRecorder(m_currentPage)) {
-      current->SetState(PAGE_STATE_SYNCED);
-    }
-  }
-  for (layout_Page* page : m_pages) {
-    if (page->m_state == PAGE_STATE_DISCONNECTED)
-      page->SetState(PAGE_STATE_CONNECTED);
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    if (m_pages[id]->m_state == PAGE_STATE_DISCONNECTED) m_pages[id]->SetState(PAGE_STATE_CONNECTED);
+    ShowEditState(id);
   }
   ShowPage(static_cast<PageId>(m_currentPage));
 }

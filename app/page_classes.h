@@ -10,4 +10,9 @@ class layout_Page;
 
 void ShowPcTime(layout_Page* timePage);
 void ShowDeviceTime(layout_Page* timePage, int64_t clock, int32_t utcOffset, int32_t dstFlag);
+// The recorder's clock is not known (written and not read back).
+void ShowUnknownDeviceTime(layout_Page* timePage);
+// Whether the page's last sync sent what its user edited: the date/time
+// page's PC-time sync sends the PC's clock, not the picked date.
+bool SyncCarriesEdit(layout_Page* page);
 void LoadRecord(layout_Page* settingsPage, const SettingsRecord& settings);

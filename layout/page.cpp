@@ -18,14 +18,21 @@ void layout_Page::Show() {
     const bool enable = m_state != PAGE_STATE_DISCONNECTED && m_state != PAGE_STATE_NO_SD_CARD;
     if (m_content->IsThisEnabled() != enable) m_content->Enable(enable);
   }
+  ShowContent();
+}
+
+void layout_Page::ShowContent() {
   if (m_syncButton != nullptr) {
     m_syncButton->m_label = m_syncLabel;
     m_syncButton->Refresh();  // its next repaint sizes it to the label
   }
+  m_shown = true;
+  ShowStatus();
   if (m_content != nullptr) m_content->wxWindow::Show(true);
 }
 
 void layout_Page::Hide() {
+  m_shown = false;
   if (m_content != nullptr) m_content->wxWindow::Hide();
 }
 
@@ -37,7 +44,12 @@ void layout_Page::SetState(int state) {
   // The panel has a text and a picture only for the five states.
   if (!IsPageState(state)) return;
   m_state = state;
+  if (m_shown) ShowStatus();
+}
+
+void layout_Page::ShowStatus() {
   if (m_status == nullptr) return;
+  const int state = m_state;
   m_status->m_state = state;
   if (state == PAGE_STATE_SYNCED) {
     m_status->m_text = m_stateTexts[0];

@@ -23,12 +23,15 @@ class layout_Page {
   // Slot order as the main window calls them.
   virtual ~layout_Page() = default;  // the windows belong to their parents
   // Enables the content in states 0, 3 and 4, disables it in 1 and 2, puts
-  // the sync label on the sync button and shows the content.
+  // the sync label on the sync button and the page's state on the status
+  // panel, and shows the content.
   virtual void Show();
   virtual void Hide();                // hides the content only
   virtual void SetFocus();            // gives the focus to the tab
   virtual void UpdateDependents() {}  // re-evaluates controls that follow other choices
-  virtual void SetState(int state);   // the page's and the status panel's state and text
+  // The page's state, and the status panel's while the page is shown: the
+  // panel is shared and tells of the page on screen, never of a hidden one.
+  virtual void SetState(int state);
   virtual void Apply() {}             // sends or saves the page on a sync click
 
   int m_state = PAGE_STATE_DISCONNECTED;
@@ -38,4 +41,13 @@ class layout_Page {
   wxString m_syncLabel;
   wxWindow* m_tab;
   layout_ScolledPanel* m_content;
+
+ protected:
+  // The sync label on the sync button, the state on the status panel, and
+  // the content shown; the part of Show that does not enable or disable.
+  void ShowContent();
+
+ private:
+  void ShowStatus();
+  bool m_shown = false;
 };

@@ -56,14 +56,14 @@ set(KEMRITH_DESKTOP_WMCLASS "${KEMRITH_EXE_NAME}")
 configure_file("${KEMRITH_SOURCE_DIR}/packaging/kemrith.desktop.in" "${KEMRITH_OUT_DIR}/kemrith.desktop" @ONLY)
 file(INSTALL "${KEMRITH_OUT_DIR}/kemrith.desktop" DESTINATION "${_DATADIR}/applications")
 
-# gzip -9n, as Debian wants them: no name, no time stamp.
-function(_kemrith_install_gzipped source name destination)
-  execute_process(COMMAND gzip -9nc "${source}" OUTPUT_FILE "${KEMRITH_OUT_DIR}/${name}.gz"
-    RESULT_VARIABLE rc)
+# gzip -9n, as Debian wants them: no name, no time stamp. The function only
+# makes the file: file(INSTALL) records what it installs for
+# install_manifest.txt in the scope it runs in, so it runs here.
+function(_kemrith_gzip source gzipped)
+  execute_process(COMMAND gzip -9nc "${source}" OUTPUT_FILE "${gzipped}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "gzip failed for ${source}")
   endif()
-  file(INSTALL "${KEMRITH_OUT_DIR}/${name}.gz" DESTINATION "${destination}")
 endfunction()
 
 # Manual pages name the folders of this install.
@@ -71,6 +71,8 @@ set(KEMRITH_MAN_HOME "${_home}")
 set(KEMRITH_MAN_RULES "${_UDEV_RULES_DIR}")
 foreach(page kemrith kemrith-setup)
   configure_file("${KEMRITH_SOURCE_DIR}/packaging/${page}.1.in" "${KEMRITH_OUT_DIR}/${page}.1" @ONLY)
-  _kemrith_install_gzipped("${KEMRITH_OUT_DIR}/${page}.1" "${page}.1" "${_MANDIR}/man1")
+  _kemrith_gzip("${KEMRITH_OUT_DIR}/${page}.1" "${KEMRITH_OUT_DIR}/${page}.1.gz")
+  file(INSTALL "${KEMRITH_OUT_DIR}/${page}.1.gz" DESTINATION "${_MANDIR}/man1")
 endforeach()
-_kemrith_install_gzipped("${KEMRITH_SOURCE_DIR}/packaging/changelog" changelog "${_DOCDIR}")
+_kemrith_gzip("${KEMRITH_SOURCE_DIR}/packaging/changelog" "${KEMRITH_OUT_DIR}/changelog.gz")
+file(INSTALL "${KEMRITH_OUT_DIR}/changelog.gz" DESTINATION "${_DOCDIR}")

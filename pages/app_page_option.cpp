@@ -101,13 +101,7 @@ void app_pageOption::BuildPage(int& settingsMode, wxMessageDialog* savedBox) {
   m_content->Hide();
 }
 
-void app_pageOption::Show() {
-  if (m_syncButton != nullptr) {
-    m_syncButton->m_label = m_syncLabel;
-    m_syncButton->Refresh();
-  }
-  m_content->wxWindow::Show(true);
-}
+void app_pageOption::Show() { ShowContent(); }
 
 void app_pageOption::SetState(int state) {
   if (state == PAGE_STATE_CHANGED) m_saved = false;

@@ -35,6 +35,9 @@ const wxSize kModeRadioSize{180, 20};
 // The tallest a time mode's radio gets, about the same middle: its line
 // keeps clear of the "Date" and "Time" labels below it.
 constexpr int kModeRadioTallest = 28;
+// The recorder's date and time before they are known.
+constexpr const char* kUnknownDate = "-- ---, ----";
+constexpr const char* kUnknownTime = "--:--:--";
 
 // The PC's time now, through the clock the recorder link uses too, so that
 // tests can set it.
@@ -120,8 +123,8 @@ void app_pageTime::BuildPage(app_module_bridge* bridge, wxMessageDialog* dateRan
 
   m_snapshotSeparator = MakeSeparator(panel, line, 22, y12, kLineWidth);
   MakeTitleText(panel, _("DVR Date Time SnapShot"), wxPoint(57, y12 + 27), kPageEnd);
-  m_dvrDateText = MakeText(panel, "-- ---, ----", wxPoint(57, y12 + 73));
-  m_dvrTimeText = MakeText(panel, "--:--:--", wxPoint(280, y12 + 73));
+  m_dvrDateText = MakeText(panel, kUnknownDate, wxPoint(57, y12 + 73));
+  m_dvrTimeText = MakeText(panel, kUnknownTime, wxPoint(280, y12 + 73));
 
   m_pcModeState = PAGE_STATE_DISCONNECTED;
   m_customModeState = PAGE_STATE_DISCONNECTED;
@@ -149,6 +152,11 @@ void app_pageTime::ShowDeviceTime(int64_t clock, int32_t utcOffset, int32_t dstF
                           wxString::Format(CheckedFormat(wxTRANSLATE(", %04u")), u(shown->year)));
   m_dvrTimeText->SetLabel(wxString::Format(CheckedFormat(wxTRANSLATE("%02u:%02u:%02u")),
                                            u(shown->hour), u(shown->minute), u(shown->second)));
+}
+
+void app_pageTime::ShowUnknownDeviceTime() {
+  m_dvrDateText->SetLabel(kUnknownDate);
+  m_dvrTimeText->SetLabel(kUnknownTime);
 }
 
 void app_pageTime::UpdateDependents() {
@@ -201,5 +209,6 @@ std::optional<int64_t> app_pageTime::ReadCustomTime() {
 void app_pageTime::Apply() {
   if (m_state == PAGE_STATE_DISCONNECTED) return;
   const std::optional<int64_t> time = ReadCustomTime();
+  m_sentCustomTime = time.has_value();
   if (m_bridge != nullptr) m_bridge->SyncTime(time);
 }

@@ -33,6 +33,8 @@ class app_pageTime : public layout_Page {
   // time), its offset east of UTC and its daylight flag. A time in 1970 or
   // earlier leaves the shown texts alone.
   void ShowDeviceTime(int64_t clock, int32_t utcOffset, int32_t dstFlag);
+  // The recorder's clock is not known: written and not read back.
+  void ShowUnknownDeviceTime();
 
   void UpdateDependents() override;
   // The recorder's states apply to both modes, PAGE_STATE_CHANGED to the
@@ -62,6 +64,8 @@ class app_pageTime : public layout_Page {
   wxStaticBitmap* m_snapshotSeparator = nullptr;
   wxStaticText* m_dvrDateText = nullptr;
   wxStaticText* m_dvrTimeText = nullptr;
+  // The last sync sent the picked date and time, not the PC's.
+  bool m_sentCustomTime = false;
   int m_pcModeState = PAGE_STATE_DISCONNECTED;
   int m_customModeState = PAGE_STATE_DISCONNECTED;
 

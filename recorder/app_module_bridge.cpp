@@ -41,6 +41,21 @@ void app_module_bridge::Abandon() {
   notify = nullptr;
 }
 
+namespace {
+
+// Far more syncs than can wait for their re-reads at once; one whose re-read
+// never came (its recorder went) must not keep the list growing.
+constexpr size_t kPendingSyncs = 16;
+
+uint8_t Bit(uint8_t index) { return static_cast<uint8_t>(1u << index); }
+
+SyncResult ResultOf(bool refused, bool unread) {
+  if (refused) return SyncResult::kRefused;
+  return unread ? SyncResult::kUnconfirmed : SyncResult::kConfirmed;
+}
+
+}  // namespace
+
 void app_module_bridge::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   switch (message.id) {
@@ -49,6 +64,8 @@ void app_module_bridge::Handle(ModuleMessage& message) {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (letter != currentDrive) return;
         currentDrive = 0;
+        m_currentConnection = 0;
+        m_pending.clear();
         dvrInfo.Reset();
       }
       Report(message.id, message.payload);
@@ -59,6 +76,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (currentDrive != 0 && currentDrive != letter) return;
+        m_pending.clear();
         dvrInfo.Reset();
       }
       Report(message.id, message.payload);
@@ -68,7 +86,14 @@ void app_module_bridge::Handle(ModuleMessage& message) {
     case MSG_WRITE_FAILED: {
       const DeviceRecord* failed = message.payload.GetRecord();
       std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
-      if (failed != nullptr && letter == currentDrive) m_failedSyncs.set(failed->syncTag);
+      if (failed == nullptr || letter != currentDrive) return;
+      PendingSync* sync = Pending(failed->syncTag);
+      if (sync == nullptr) return;
+      if (failed->writePart == PART_SCHEDULE_PACKET) {
+        sync->packetsRefused |= Bit(failed->PacketIndex() % kMaxSchedulePackets);
+      } else {
+        sync->refused |= failed->writePart;
+      }
       return;
     }
 
@@ -80,17 +105,25 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (currentDrive != 0 && record->driveLetter != currentDrive) return;
-        if (!(dvrInfo.partsRead & PART_IDENTITY) && !(record->partsRead & PART_IDENTITY)) {
+        if (dvrInfo.identityHeld != Held::kRead && !(record->partsRead & PART_IDENTITY)) {
           // The device module read it again and it still did not answer:
           // its model would be a guess, and another model's pages and
           // packets must never reach it. It is not usable.
           currentDrive = 0;
+          m_currentConnection = 0;
+          m_pending.clear();
           dvrInfo.Reset();
           unusable = true;
         } else {
           currentDrive = record->driveLetter;
+          m_currentConnection = record->connection;
           const uint8_t asked = record->PacketIndex();
           const bool taken = dvrInfo.ApplyRecord(*record, m_models);
+          PendingSync* sync = Pending(record->syncTag);
+          if (sync != nullptr) {
+            sync->readBack |= record->partsRead & (PART_CLOCK | PART_SETTINGS);
+            if (taken) sync->packetsBack |= Bit(asked % kMaxSchedulePackets);
+          }
           const uint8_t following = NextPacket(*record, asked, taken);
           if (dvrInfo.schedule && following < SchedulePacketCount(dvrInfo.schedule->kind)) {
             next = *record;
@@ -98,8 +131,9 @@ void app_module_bridge::Handle(ModuleMessage& message) {
             // Named, so that the device module takes no other kind's reply.
             next->schedulePacket[0] = static_cast<uint8_t>(dvrInfo.schedule->kind);
           } else {
-            dvrInfo.reportedSync = record->syncTag;
-            dvrInfo.writeFailed = record->syncTag != 0 && m_failedSyncs.test(record->syncTag);
+            dvrInfo.reportedSync = sync != nullptr ? sync->tag : 0;
+            dvrInfo.reportedResult = sync != nullptr ? Settle(*sync) : SyncResult::kNone;
+            if (sync != nullptr) m_pending.erase(m_pending.begin() + (sync - m_pending.data()));
           }
         }
       }
@@ -126,8 +160,36 @@ uint8_t app_module_bridge::NextPacket(const DeviceRecord& record, uint8_t asked,
   // read at all, so this cannot repeat.
   if (!taken && (record.partsRead & PART_SCHEDULE_PACKET)) return asked;
   // Nothing of the schedule could be read: no packet to go on with.
-  if (!taken && dvrInfo.packetsRead == 0) return count;
+  if (!taken && dvrInfo.KnownPackets() == 0) return count;
   return static_cast<uint8_t>(asked + 1);
+}
+
+app_module_bridge::PendingSync* app_module_bridge::Pending(uint8_t tag) {
+  if (tag == 0) return nullptr;
+  for (PendingSync& sync : m_pending) {
+    if (sync.tag == tag) return &sync;
+  }
+  return nullptr;
+}
+
+SyncResult app_module_bridge::Settle(const PendingSync& sync) {
+  // Written and taken, not read back: the recorder holds what was written,
+  // never what was read before the write.
+  if (sync.settingsSent && !(sync.refused & PART_SETTINGS) && !(sync.readBack & PART_SETTINGS))
+    dvrInfo.TakeWrittenSettings(sync.settings);
+  if (sync.clockSent && !(sync.refused & PART_CLOCK) && !(sync.readBack & PART_CLOCK))
+    dvrInfo.ForgetClock();
+  const uint8_t packetsUnread = static_cast<uint8_t>(sync.packetsSent & ~sync.packetsBack);
+  for (uint8_t i = 0; i < kMaxSchedulePackets; ++i) {
+    if ((packetsUnread & Bit(i)) && !(sync.packetsRefused & Bit(i))) dvrInfo.TakeWrittenPacket(i);
+  }
+
+  const bool scheduleRefused = sync.scheduleUnsent || sync.packetsRefused != 0;
+  if (sync.packetsSent != 0)
+    dvrInfo.scheduleEdit.Answer(sync.tag, ResultOf(scheduleRefused, packetsUnread != 0));
+  const bool unread = (sync.settingsSent && !(sync.readBack & PART_SETTINGS)) ||
+                      (sync.clockSent && !(sync.readBack & PART_CLOCK)) || packetsUnread != 0;
+  return ResultOf(sync.refused != 0 || scheduleRefused, unread);
 }
 
 uint8_t app_module_bridge::LastSyncTag() const {
@@ -138,24 +200,28 @@ uint8_t app_module_bridge::LastSyncTag() const {
 app_module_bridge::SyncStart app_module_bridge::StartSync() {
   std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
   m_syncTag = static_cast<uint8_t>(m_syncTag == 255 ? 1 : m_syncTag + 1);
-  m_failedSyncs.reset(m_syncTag);
-  return {(dvrInfo.partsRead & PART_IDENTITY) ? currentDrive : uint8_t{0}, m_syncTag};
+  if (m_pending.size() == kPendingSyncs) m_pending.erase(m_pending.begin());
+  m_pending.push_back(PendingSync{});
+  m_pending.back().tag = m_syncTag;
+  const bool known = dvrInfo.identityHeld == Held::kRead;
+  return {known ? currentDrive : uint8_t{0}, m_syncTag, known ? m_currentConnection : uint16_t{0}};
 }
 
-namespace {
-
-DeviceRecord SyncRecord(uint8_t letter, uint8_t tag) {
-  DeviceRecord record = MakeClearedRecord(letter);
-  record.syncTag = tag;
+DeviceRecord app_module_bridge::SyncRecord(const SyncStart& sync) {
+  DeviceRecord record = MakeClearedRecord(sync.letter);
+  record.syncTag = sync.tag;
+  record.connection = sync.connection;
   return record;
 }
 
-}  // namespace
-
 void app_module_bridge::SyncTime(std::optional<int64_t> time) {
   const SyncStart sync = StartSync();
+  {
+    std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
+    if (PendingSync* pending = Pending(sync.tag)) pending->clockSent = true;
+  }
   RenameFutureFiles(m_storage, sync.letter, kRecorderFolderWord, messageBoxes);
-  DeviceRecord record = SyncRecord(sync.letter, sync.tag);
+  DeviceRecord record = SyncRecord(sync);
   record.clock = time.value_or(0);
   Notify(MSG_WRITE_CLOCK, MessagePayload::Record(record));
 }
@@ -166,13 +232,20 @@ void app_module_bridge::SyncSettings(const SettingsRecord& settings) {
     return;
   }
   const SyncStart sync = StartSync();
-  // The schedule is encoded before the settings go out: the re-read that
-  // follows the settings write replaces DvrInfo::schedule with the
-  // recorder's old one, and encoding after it would send that back.
   std::vector<DeviceRecord> packets;
   if (settings[SETTINGS_BYTE_START_MODE] == START_MODE_SCHEDULED) packets = EncodeSchedule(sync);
-  DeviceRecord record = SyncRecord(sync.letter, sync.tag);
+  {
+    std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
+    if (PendingSync* pending = Pending(sync.tag)) {
+      pending->settingsSent = true;
+      pending->settings = settings;
+    }
+  }
+  DeviceRecord record = SyncRecord(sync);
   record.settings = settings;
+  // One re-read answers the sync, after its last packet: one after the
+  // settings could run before the packets are written and read the old week.
+  record.moreWrites = packets.empty() ? 0 : 1;
   Notify(MSG_WRITE_SETTINGS, MessagePayload::Record(record));
   SendSchedule(packets);
 }
@@ -182,21 +255,23 @@ void app_module_bridge::SyncSchedule() { SendSchedule(EncodeSchedule(StartSync()
 std::vector<DeviceRecord> app_module_bridge::EncodeSchedule(const SyncStart& sync) {
   std::vector<DeviceRecord> packets;  // n-1 .. 0
   std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
-  if (!dvrInfo.schedule) return packets;
+  PendingSync* pending = Pending(sync.tag);
+  if (!dvrInfo.schedule || pending == nullptr) return packets;
   if (!dvrInfo.ScheduleComplete()) {
     // The slots of a packet that could not be read would go out empty over
     // the recorder's tasks.
-    m_failedSyncs.set(sync.tag);
+    pending->scheduleUnsent = true;
     return packets;
   }
   const uint8_t n = SchedulePacketCount(dvrInfo.schedule->kind);
   for (int i = n - 1; i >= 0; --i) {
-    DeviceRecord record = SyncRecord(sync.letter, sync.tag);
+    DeviceRecord record = SyncRecord(sync);
     EncodeSchedulePacket(record.schedulePacket, *dvrInfo.schedule, static_cast<uint8_t>(i));
+    record.moreWrites = i > 0 ? 1 : 0;
     packets.push_back(record);
+    pending->packetsSent |= Bit(static_cast<uint8_t>(i));
   }
-  // Sent: from here on a re-read shows the recorder's schedule again.
-  dvrInfo.scheduleEdited = false;
+  dvrInfo.scheduleEdit.Sent(sync.tag);
   return packets;
 }
 

@@ -4,11 +4,11 @@
 // the remaining schedule packets, and tells the interface. Its syncs turn
 // the user's clock, settings and schedule into requests for the device module.
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/storage/storage.h"
 #include "recorder/dvr_info.h"
@@ -53,8 +53,9 @@ class app_module_bridge final : public module {
   // The letter of the recorder whose data the DvrInfo holds, 0 for none.
   uint8_t CurrentDrive() const;
   // The tag of the latest sync (1..255, then round again; 0 before the
-  // first). Its re-read is reported with it in DvrInfo::reportedSync, so the
-  // window can tell which page's sync a re-read answers.
+  // first). Its re-read is reported with it and the sync's result in
+  // DvrInfo::reportedSync and DvrInfo::reportedResult, so the window can
+  // tell which page's sync a re-read answers and what became of it.
   uint8_t LastSyncTag() const;
 
  protected:
@@ -67,24 +68,47 @@ class app_module_bridge final : public module {
   // for packet `asked`; the packet count when the walk is over. Under the
   // state lock.
   uint8_t NextPacket(const DeviceRecord& record, uint8_t asked, bool taken) const;
-  // The drive a sync writes to and the sync's tag.
+
+  // One sync from its writes to the answer of its re-read: what it wrote,
+  // which writes the recorder refused, what the re-read read back.
+  struct PendingSync {
+    uint8_t tag = 0;
+    bool settingsSent = false;
+    SettingsRecord settings{};
+    bool clockSent = false;
+    bool scheduleUnsent = false;  // it had to go and could not: a packet is unknown
+    uint8_t packetsSent = 0;      // bit i: packet i
+    uint8_t refused = 0;          // DevicePart bits of the refused writes
+    uint8_t packetsRefused = 0;
+    uint8_t readBack = 0;         // DevicePart bits read back
+    uint8_t packetsBack = 0;
+  };
+  // The drive a sync writes to, its tag and the connection it is meant for.
   struct SyncStart {
     uint8_t letter;
     uint8_t tag;
+    uint16_t connection;
   };
-  // A new tag with no failure yet. The letter is the current drive only
+  // A new tag and its PendingSync. The letter is the current drive only
   // when this connection read its identity: a recorder of an unknown model
   // is never written to (0 reaches no drive).
   SyncStart StartSync();
+  static DeviceRecord SyncRecord(const SyncStart& sync);  // all else 0
+  PendingSync* Pending(uint8_t tag);  // under the state lock; null when unknown
+  // The end of a sync's re-read: what the recorder holds of the parts it
+  // wrote and could not read back, the schedule's answer, and the result
+  // for the page that sent it. Under the state lock.
+  SyncResult Settle(const PendingSync& sync);
   // The schedule's packets (count-1 down to 0), taken under the state lock;
-  // none without a schedule. A schedule with a packet this connection could
-  // not read is not sent, and the sync counts as failed.
+  // none without a schedule. A schedule with a packet whose slots are not
+  // known is not sent, and the sync counts as refused.
   std::vector<DeviceRecord> EncodeSchedule(const SyncStart& sync);
   void SendSchedule(const std::vector<DeviceRecord>& packets);  // in order, outside the lock
 
-  uint8_t currentDrive = 0;  // under dvrInfo.stateLock
-  uint8_t m_syncTag = 0;     // under dvrInfo.stateLock
-  std::bitset<256> m_failedSyncs;  // by tag, under dvrInfo.stateLock
+  uint8_t currentDrive = 0;          // under dvrInfo.stateLock
+  uint16_t m_currentConnection = 0;  // the device module's, under dvrInfo.stateLock
+  uint8_t m_syncTag = 0;             // under dvrInfo.stateLock
+  std::vector<PendingSync> m_pending;  // oldest first, under dvrInfo.stateLock
   DvrInfo& dvrInfo;
   DeviceNotifyCallback notify;  // under m_notifyLock
   UserNotice& messageBoxes;

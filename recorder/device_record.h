@@ -42,7 +42,16 @@ struct DeviceRecord {
   // 34: the bridge's sync whose writes this record carries or whose re-read
   // it answers; 0 for reads no sync asked for (the connect's).
   uint8_t syncTag;
-  uint8_t unused[5];                 // 35..39
+  // 35: a write after which the same sync has more to write, so its re-read
+  // waits for the last one (set by the bridge; 0: re-read after it).
+  uint8_t moreWrites;
+  // 36..37: the device module's number of the connection whose recorder a
+  // read came from, and which a write is meant for; 0 for none.
+  uint16_t connection;
+  // 38: in a MSG_WRITE_FAILED, the part whose write the recorder did not
+  // take (a DevicePart; a packet's index is in byte 105).
+  uint8_t writePart;
+  uint8_t unused;                    // 39
   int64_t clock;                     // 40..47; only the low 32 bits travel
   int32_t utcOffset;                 // 48..51, seconds east of UTC
   int32_t dstFlag;                   // 52..55
@@ -57,6 +66,9 @@ static_assert(sizeof(DeviceRecord) == 152, "DeviceRecord is the 152-byte message
 static_assert(offsetof(DeviceRecord, identity) == 1);
 static_assert(offsetof(DeviceRecord, partsRead) == 33);
 static_assert(offsetof(DeviceRecord, syncTag) == 34);
+static_assert(offsetof(DeviceRecord, moreWrites) == 35);
+static_assert(offsetof(DeviceRecord, connection) == 36);
+static_assert(offsetof(DeviceRecord, writePart) == 38);
 static_assert(offsetof(DeviceRecord, clock) == 40);
 static_assert(offsetof(DeviceRecord, utcOffset) == 48);
 static_assert(offsetof(DeviceRecord, dstFlag) == 52);

@@ -1,6 +1,9 @@
 #include "recorder/dvr_interface.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "recorder/clock_helpers.h"
@@ -73,7 +76,9 @@ void DriveTable::Clear() {
 // --- dvr_interface ----------------------------------------------------------
 
 dvr_interface::dvr_interface(platform::Storage& storage)
-    : m_storage(storage), driveTable(std::make_unique<DriveTable>(storage)) {}
+    : m_storage(storage),
+      driveTable(std::make_unique<DriveTable>(storage)),
+      m_pause([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }) {}
 
 dvr_interface::~dvr_interface() {
   EndThreadBeforeDestruction();  // before the table its handler uses
@@ -101,67 +106,160 @@ namespace {
 // pass for the recorder's state, and most failures do not last.
 constexpr int kReadAttempts = 3;
 
-using PartRead = bool (*)(platform::Storage&, DeviceRecord&);
+// A recorder that says it is becoming ready gets the time it asks for:
+// attempts back to back would all fall within its start. It is asked again
+// after a pause, and such an answer uses up none of the part's attempts,
+// until one request has paused kReadyWaitLimit in all.
+constexpr std::chrono::milliseconds kReadyPause{250};
+constexpr std::chrono::milliseconds kReadyWaitLimit{2000};
+
+class ReadyWait {
+ public:
+  explicit ReadyWait(const PauseFunction& pause) : m_pause(pause) {}
+  // Pauses before the next attempt; false, at once, when the request's time
+  // is used up.
+  bool Pause() {
+    if (m_paused + kReadyPause > kReadyWaitLimit) return false;
+    m_paused += kReadyPause;
+    m_pause(kReadyPause);
+    return true;
+  }
+
+ private:
+  const PauseFunction& m_pause;
+  std::chrono::milliseconds m_paused{0};
+};
+
+using PartRead = CommandResult (*)(platform::Storage&, DeviceRecord&);
 
 // The packet asked for, by index and, when the request names one, by kind.
 // A reply of another packet is not a read of this one: the record keeps what
 // it held, so that no other packet's slots pass for this one's.
-bool ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadAskedPacket(platform::Storage& storage, DeviceRecord& record) {
   const SchedulePacket asked = record.schedulePacket;
-  if (ReadSchedulePacket(storage, record) && record.schedulePacket[1] == asked[1] &&
+  const CommandResult read = ReadSchedulePacket(storage, record);
+  if (read && record.schedulePacket[1] == asked[1] &&
       (asked[0] == 0 || record.schedulePacket[0] == asked[0])) {
-    return true;
+    return read;
   }
   record.schedulePacket = asked;
   record.partsRead &= static_cast<uint8_t>(~PART_SCHEDULE_PACKET);
-  return false;
+  return read ? CommandOutcome::kFailed : read;
 }
 
+// Reads each part in turn; false as soon as a command timed out. A recorder
+// that stopped answering is asked for nothing more: every further attempt
+// and part would wait out another full time-out.
 template <size_t N>
-void ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N]) {
+bool ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead (&reads)[N],
+               const PauseFunction& pause) {
+  ReadyWait ready(pause);
   for (PartRead read : reads) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      if (read(storage, record)) break;
+    for (int failures = 0; failures < kReadAttempts;) {
+      const CommandResult result = read(storage, record);
+      if (result) break;
+      if (result.outcome() == CommandOutcome::kTimedOut) return false;
+      if (result.outcome() == CommandOutcome::kBecomingReady && ready.Pause()) continue;
+      ++failures;
     }
   }
+  return true;
 }
 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
 constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 
-// What a write failure and a re-read carry: the drive and the sync's tag.
-DeviceRecord TaggedRecord(uint8_t letter, uint8_t syncTag) {
-  DeviceRecord record = MakeClearedRecord(letter);
-  record.syncTag = syncTag;
+// What a write failure and a re-read carry: the drive, the sync's tag and
+// the connection it was meant for.
+DeviceRecord TaggedRecord(const DeviceRecord& request) {
+  DeviceRecord record = MakeClearedRecord(request.driveLetter);
+  record.syncTag = request.syncTag;
+  record.connection = request.connection;
   return record;
+}
+
+bool SameIdentity(const uint8_t* a, const uint8_t* b) {
+  return std::equal(a, a + kIdentitySize, b);
 }
 
 }  // namespace
 
 void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
-  DeviceRecord record = TaggedRecord(letter, syncTag);
-  ReadParts(m_storage, record, kFullRead);
+  DeviceRecord record = MakeClearedRecord(letter);
+  record.syncTag = syncTag;
+  const auto connection = m_connections.find(letter);
+  record.connection = connection != m_connections.end() ? connection->second : 0;
+  if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
+  if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
+    // Another recorder answers under the drive: what was read is not the
+    // connection's, and the sync that asked for it wrote to the wrong one.
+    RemoveDrive(letter);
+    Arrive(letter);
+    return;
+  }
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   DeviceRecord copy = request;
-  ReadParts(m_storage, copy, kPacketRead);
+  if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
+    return StoppedAnswering(request.driveLetter);
+  }
   copy.SetPacketIndex(request.PacketIndex());
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
 }
 
-void dvr_interface::ReportWrite(bool written, const DeviceRecord& request, bool reread) {
-  const DeviceRecord tagged = TaggedRecord(request.driveLetter, request.syncTag);
-  if (!written) Notify(MSG_WRITE_FAILED, MessagePayload::Record(tagged));
-  if (reread) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part,
+                                bool reread) {
+  if (written.outcome() == CommandOutcome::kTimedOut) return StoppedAnswering(request.driveLetter);
+  DeviceRecord tagged = TaggedRecord(request);
+  if (!written) {
+    DeviceRecord failed = tagged;
+    failed.writePart = part;
+    failed.SetPacketIndex(request.PacketIndex());
+    Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
+  }
+  if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+}
+
+bool dvr_interface::IdentityChanged(uint8_t letter, const DeviceRecord& read) {
+  const auto known = m_identities.find(letter);
+  if (known == m_identities.end()) {
+    std::copy_n(read.identity, kIdentitySize, m_identities[letter].begin());
+    return false;
+  }
+  return !SameIdentity(known->second.data(), read.identity);
+}
+
+bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
+  // Only a connection has written, or may write, the recorder's data.
+  if (m_connections.count(letter) == 0) return false;
+  DeviceRecord record = MakeClearedRecord(letter);
+  constexpr PartRead kIdentityRead[] = {ReadIdentity};
+  if (!ReadParts(m_storage, record, kIdentityRead, m_pause)) {
+    StoppedAnswering(letter);
+    return true;
+  }
+  // An identity that cannot be read cannot be told from another one.
+  if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
+  RemoveDrive(letter);
+  Arrive(letter);
+  return true;
 }
 
 void dvr_interface::RemoveDrive(uint8_t letter) {
   const int32_t kind = driveTable->Find(letter).kind;
   driveTable->Remove(letter);
+  m_connections.erase(letter);
+  m_identities.erase(letter);
   m_lost.insert(letter);  // what is still queued for it finds nobody to tell
   if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+}
+
+void dvr_interface::StoppedAnswering(uint8_t letter) {
+  if (letter == 0) return;  // without a drive no volume opens: no command went out
+  m_unanswering.insert(letter);
+  RemoveDrive(letter);
 }
 
 void dvr_interface::MediumMissing(uint8_t letter) {
@@ -174,29 +272,46 @@ void dvr_interface::MediumMissing(uint8_t letter) {
   Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
 }
 
+void dvr_interface::Arrive(uint8_t letter) {
+  driveTable->Add(letter);
+  m_lost.erase(letter);
+  m_unanswering.erase(letter);
+  if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
+      driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
+    Notify(MSG_CONNECT, MessagePayload::Letter(letter));
+  }
+}
+
 void dvr_interface::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   DeviceRecord* record = message.payload.GetRecord();
+  // What was queued for a recorder that stopped answering goes unsent: only
+  // its arrival asks it again.
+  if (m_unanswering.count(letter) != 0 && message.id != MSG_DRIVE_ARRIVED) return;
 
   switch (message.id) {
     case MSG_DRIVE_ARRIVED:
       if (!IsRecorderDrive(m_storage, letter) || driveTable->Contains(letter)) return;
-      driveTable->Add(letter);
-      m_lost.erase(letter);
-      if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
-          driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
-        Notify(MSG_CONNECT, MessagePayload::Letter(letter));
-      }
+      Arrive(letter);
       return;
 
     case MSG_DRIVE_REMOVED:
-      if (IsRecorderDrive(m_storage, letter) || !driveTable->Contains(letter)) return;
+      if (!driveTable->Contains(letter)) return;
+      // A drive that still answers as a recorder was not removed, unless
+      // another recorder now answers in its place.
+      if (IsRecorderDrive(m_storage, letter)) {
+        ReconnectIfReplaced(letter);
+        return;
+      }
       RemoveDrive(letter);
       return;
 
     case MSG_CONNECT:
       if (IsMediaPresent(m_storage, letter)) {
         m_lost.erase(letter);
+        m_connections[letter] = m_lastConnection = static_cast<uint16_t>(
+            m_lastConnection == UINT16_MAX ? 1 : m_lastConnection + 1);
+        m_identities.erase(letter);  // the first full read gives it
         Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
         Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
       } else {
@@ -223,6 +338,12 @@ void dvr_interface::Handle(ModuleMessage& message) {
     return;
   }
   m_lost.erase(letter);
+  if (record != nullptr) {
+    // Sent for a connection that has ended: the recorder there now is not
+    // the one whose data the request carries or asks for.
+    const auto connection = m_connections.find(letter);
+    if (record->connection != (connection != m_connections.end() ? connection->second : 0)) return;
+  }
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
@@ -236,16 +357,16 @@ void dvr_interface::Handle(ModuleMessage& message) {
       // the payload in place is safe.
       record->utcOffset = LocalUtcOffset();
       record->dstFlag = 0;
-      ReportWrite(WriteClock(m_storage, *record), *record, true);
+      ReportWrite(WriteClock(m_storage, *record), *record, PART_CLOCK, true);
       break;
     case MSG_WRITE_SETTINGS:
-      ReportWrite(WriteSettings(m_storage, *record), *record, true);
+      ReportWrite(WriteSettings(m_storage, *record), *record, PART_SETTINGS, true);
       break;
     case MSG_WRITE_SCHEDULE:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, true);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, true);
       break;
     case MSG_WRITE_SCHEDULE_PACKET:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, false);
+      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, false);
       break;
     default:
       break;

@@ -3,13 +3,18 @@
 // seen so far, decides which one to connect, and runs every SCSI exchange on
 // its own worker thread.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 
 #include "platform/storage/storage.h"
 #include "recorder/module.h"
+#include "recorder/scsi_exchange.h"
 
 enum DriveKind : int32_t {
   DRIVE_WITHOUT_DATA_FILES = 1,
@@ -52,10 +57,17 @@ class DriveTable {
   mutable std::recursive_mutex tableLock;          // held inside one operation only
 };
 
+// How the device worker waits before it asks a recorder that said it is
+// becoming ready once more.
+using PauseFunction = std::function<void(std::chrono::milliseconds)>;
+
 class dvr_interface final : public module {
  public:
   explicit dvr_interface(platform::Storage& storage);
   ~dvr_interface();
+
+  // Tests count the pauses instead of sleeping them. Only before Start.
+  void SetPauseForTesting(PauseFunction pause) { m_pause = std::move(pause); }
 
   // GUI thread: MSG_DRIVE_ARRIVED for each letter D..Z not yet in the table.
   void ScanDrives();
@@ -68,17 +80,34 @@ class dvr_interface final : public module {
   void Handle(ModuleMessage& message) override;
 
  private:
+  // Tests and enters a drive that arrived; the only recorder drive without
+  // data files is connected.
+  void Arrive(uint8_t letter);
   void ReadAll(uint8_t letter, uint8_t syncTag);
   void ReadNextPacket(const DeviceRecord& request);
-  // Tells the bridge when the recorder did not take a write of the sync
-  // `request` belongs to, then asks for the re-read on that sync's behalf.
-  void ReportWrite(bool written, const DeviceRecord& request, bool reread);
+  // Tells the bridge when the recorder did not take the write `request` of a
+  // sync (`part`: what it wrote), then asks for the re-read on that sync's
+  // behalf unless more of its writes follow. A write that timed out asks for
+  // nothing more: the recorder stopped answering.
+  void ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part, bool reread);
+  // Whether the identity just read off `letter` is another recorder's than
+  // the one its connection read first; remembers the first.
+  bool IdentityChanged(uint8_t letter, const DeviceRecord& read);
+  // The recorder behind a connected drive that still answers is read again:
+  // another one put in its place is a new connection, never written to with
+  // the first one's data. True when it was replaced.
+  bool ReconnectIfReplaced(uint8_t letter);
   // A request found no medium: the first time since the drive last had one,
   // either its removal (it no longer answers as a recorder) or its missing
   // card is told; the requests queued behind it stay silent.
   void MediumMissing(uint8_t letter);
   // Takes the drive out of the table; MSG_DISCONNECTED for a connectable one.
   void RemoveDrive(uint8_t letter);
+  // A command to the drive timed out: the recorder stopped answering, and
+  // each further command would wait out a time-out of its own. It is
+  // removed, and what is queued for it is dropped unsent until it arrives
+  // again.
+  void StoppedAnswering(uint8_t letter);
 
   platform::Storage& m_storage;
   std::unique_ptr<DriveTable> driveTable;
@@ -87,4 +116,13 @@ class dvr_interface final : public module {
   // drive is current) is never kept: without a current drive there is no
   // schedule, so such a sync is one request, and each is answered.
   std::set<uint8_t> m_lost;
+  // Each connected drive's connection number and the identity its recorder
+  // gave; a request of another connection is not for the recorder there now.
+  std::map<uint8_t, uint16_t> m_connections;
+  std::map<uint8_t, std::array<uint8_t, kIdentitySize>> m_identities;
+  uint16_t m_lastConnection = 0;
+  // Letters whose recorder stopped answering; the worker's own. Only an
+  // arrival that finds the recorder answering again takes one out.
+  std::set<uint8_t> m_unanswering;
+  PauseFunction m_pause;
 };

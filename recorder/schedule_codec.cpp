@@ -123,6 +123,15 @@ void DvrSchedulePacketTranslatorIII::Decode(ScheduleRecord& record,
   }
 }
 
+unsigned SlotsPerPacket(int32_t kind) {
+  switch (kind) {
+    case SCHEDULE_KIND_I:
+    case SCHEDULE_KIND_II: return kSlotsPerPacketI;
+    case SCHEDULE_KIND_III: return kSlotsPerPacketIII;
+    default: return 0;
+  }
+}
+
 bool EncodeSchedulePacket(SchedulePacket& packet, const ScheduleRecord& record, uint8_t index) {
   const DvrSchedulePacketTranslator* translator = TranslatorForKind(record.kind);
   if (translator == nullptr || index >= SchedulePacketCount(record.kind)) return false;

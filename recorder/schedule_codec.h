@@ -12,6 +12,11 @@
 
 // 1, 3 or 8; 0 for a kind without packets.
 uint8_t SchedulePacketCount(int32_t kind);
+// The most packets a schedule has (kind III's).
+inline constexpr uint8_t kMaxSchedulePackets = 8;
+// Packet i holds the slots from i times this many on: 56 for kinds I and
+// II, 21 for kind III; 0 for a kind without packets.
+unsigned SlotsPerPacket(int32_t kind);
 
 class DvrSchedulePacketTranslator {
  public:

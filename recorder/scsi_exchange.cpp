@@ -55,30 +55,56 @@ int SenseKey(const uint8_t* sense, size_t length) {
   }
 }
 
-namespace {
-
-bool Succeeded(const platform::PassThroughResult& result, size_t minimumTransferred) {
-  return result.called && result.transportOk && result.scsiStatus == kScsiStatusGood &&
-         result.transferred >= minimumTransferred;
+int AdditionalSense(const uint8_t* sense, size_t length) {
+  if (length < 1) return -1;
+  switch (sense[0] & 0x7F) {
+    case 0x70:
+    case 0x71:
+      // Byte 7 says how many bytes follow it; ASC and ASCQ are bytes 12-13.
+      if (length < 14 || sense[7] < 6) return -1;
+      return sense[12] << 8 | sense[13];
+    case 0x72:
+    case 0x73:
+      if (length < 4) return -1;
+      return sense[2] << 8 | sense[3];
+    default:
+      return -1;
+  }
 }
 
-bool IsUnitAttention(const platform::PassThroughResult& result,
-                     const platform::RequestBlock& block) {
+namespace {
+
+bool IsCheckCondition(const platform::PassThroughResult& result,
+                      const platform::RequestBlock& block, uint8_t senseKey) {
   return result.called && result.transportOk && result.scsiStatus == kScsiStatusCheckCondition &&
-         SenseKey(&block[kSenseOffset], kSenseLength) == kSenseKeyUnitAttention;
+         SenseKey(&block[kSenseOffset], kSenseLength) == senseKey;
+}
+
+CommandOutcome OutcomeOf(const platform::PassThroughResult& result,
+                         const platform::RequestBlock& block, size_t minimumTransferred) {
+  if (result.timedOut) return CommandOutcome::kTimedOut;
+  if (result.called && result.transportOk && result.scsiStatus == kScsiStatusGood &&
+      result.transferred >= minimumTransferred) {
+    return CommandOutcome::kGood;
+  }
+  if (IsCheckCondition(result, block, kSenseKeyNotReady) &&
+      AdditionalSense(&block[kSenseOffset], kSenseLength) == kSenseBecomingReady) {
+    return CommandOutcome::kBecomingReady;
+  }
+  return CommandOutcome::kFailed;
 }
 
 }  // namespace
 
-bool SendCommand(platform::Volume& volume, platform::RequestBlock& block,
-                 size_t minimumTransferred) {
+CommandResult SendCommand(platform::Volume& volume, platform::RequestBlock& block,
+                          size_t minimumTransferred) {
   const platform::RequestBlock request = block;
   platform::PassThroughResult result = volume.PassThrough(block);
-  if (IsUnitAttention(result, block)) {
+  if (IsCheckCondition(result, block, kSenseKeyUnitAttention)) {
     block = request;
     result = volume.PassThrough(block);
   }
-  return Succeeded(result, minimumTransferred);
+  return OutcomeOf(result, block, minimumTransferred);
 }
 
 bool InquiryNamesRecorder(const uint8_t* data, size_t length) {
@@ -93,27 +119,27 @@ bool InquiryNamesRecorder(const uint8_t* data, size_t length) {
 // Standard INQUIRY data is at least 36 bytes; fewer is a broken reply.
 inline constexpr size_t kInquiryMinimum = 36;
 
-bool ScsiInquiry(platform::Volume& volume, platform::RequestBlock& block,
-                 std::array<uint8_t, kDataLength>& out) {
+CommandResult ScsiInquiry(platform::Volume& volume, platform::RequestBlock& block,
+                          std::array<uint8_t, kDataLength>& out) {
   BuildRequestBlock(block, InquiryCdb(), true);
-  if (!SendCommand(volume, block, kInquiryMinimum)) return false;
-  std::copy_n(block.begin() + kDataOffset, kDataLength, out.begin());
-  return true;
+  const CommandResult result = SendCommand(volume, block, kInquiryMinimum);
+  if (result) std::copy_n(block.begin() + kDataOffset, kDataLength, out.begin());
+  return result;
 }
 
-bool ScsiModeSense(platform::Volume& volume, platform::RequestBlock& block, uint8_t* out, size_t n,
-                   uint8_t page, uint8_t subpage) {
-  if (n > kMaxPagePayload) return false;
+CommandResult ScsiModeSense(platform::Volume& volume, platform::RequestBlock& block, uint8_t* out,
+                            size_t n, uint8_t page, uint8_t subpage) {
+  if (n > kMaxPagePayload) return CommandOutcome::kFailed;
   BuildRequestBlock(block, ModeSenseCdb(page, subpage), true);
   // A short reply would leave part of the payload untransferred: refused.
-  if (!SendCommand(volume, block, kModeSensePayloadOffset + n)) return false;
-  std::copy_n(block.begin() + kDataOffset + kModeSensePayloadOffset, n, out);
-  return true;
+  const CommandResult result = SendCommand(volume, block, kModeSensePayloadOffset + n);
+  if (result) std::copy_n(block.begin() + kDataOffset + kModeSensePayloadOffset, n, out);
+  return result;
 }
 
-bool ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& block, const uint8_t* payload,
-                    size_t n, uint8_t page) {
-  if (n > kMaxPagePayload) return false;
+CommandResult ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& block,
+                             const uint8_t* payload, size_t n, uint8_t page) {
+  if (n > kMaxPagePayload) return CommandOutcome::kFailed;
   BuildRequestBlock(block, ModeSelectCdb(), false);
   BuildModeSelectParameters(block, page, payload, n);
   // A parameter list that did not go out whole (an SG_IO residue) did not
@@ -142,25 +168,25 @@ bool IsMediaPresent(platform::Storage& storage, uint8_t letter) {
 
 namespace {
 
-bool ReadPage(platform::Storage& storage, uint8_t letter, uint8_t* out, size_t n, uint8_t page,
-              uint8_t subpage) {
+CommandResult ReadPage(platform::Storage& storage, uint8_t letter, uint8_t* out, size_t n,
+                       uint8_t page, uint8_t subpage) {
   std::unique_ptr<platform::Volume> volume =
       storage.OpenVolume(static_cast<char>(letter), platform::VolumeAccess::kRead);
-  if (!volume) return false;
+  if (!volume) return CommandOutcome::kFailed;
   platform::RequestBlock block{};
   return ScsiModeSense(*volume, block, out, n, page, subpage);
 }
 
-bool WritePage(platform::Storage& storage, uint8_t letter, const uint8_t* payload, size_t n,
-               uint8_t page) {
+CommandResult WritePage(platform::Storage& storage, uint8_t letter, const uint8_t* payload,
+                        size_t n, uint8_t page) {
   std::unique_ptr<platform::Volume> volume =
       storage.OpenVolume(static_cast<char>(letter), platform::VolumeAccess::kWrite);
-  if (!volume) return false;
+  if (!volume) return CommandOutcome::kFailed;
   platform::RequestBlock block{};
   return ScsiModeSelect(*volume, block, payload, n, page);
 }
 
-bool Mark(DeviceRecord& record, DevicePart part, bool read) {
+CommandResult Mark(DeviceRecord& record, DevicePart part, CommandResult read) {
   if (read) {
     record.partsRead |= part;
   } else {
@@ -171,24 +197,24 @@ bool Mark(DeviceRecord& record, DevicePart part, bool read) {
 
 }  // namespace
 
-bool ReadIdentity(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadIdentity(platform::Storage& storage, DeviceRecord& record) {
   return Mark(record, PART_IDENTITY,
               ReadPage(storage, record.driveLetter, record.identity, kIdentitySize,
                        MODE_PAGE_IDENTITY, 0));
 }
 
-bool ReadClock(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadClock(platform::Storage& storage, DeviceRecord& record) {
   uint8_t page[kClockPageSize];
-  if (!ReadPage(storage, record.driveLetter, page, sizeof page, MODE_PAGE_CLOCK, 0)) {
-    return Mark(record, PART_CLOCK, false);
-  }
+  const CommandResult read =
+      ReadPage(storage, record.driveLetter, page, sizeof page, MODE_PAGE_CLOCK, 0);
+  if (!read) return Mark(record, PART_CLOCK, read);
   record.clock = static_cast<int64_t>(GetLe32(page));  // unsigned: high half 0
   record.utcOffset = static_cast<int32_t>(GetLe32(page + 4));
   record.dstFlag = static_cast<int32_t>(GetLe32(page + 8));
-  return Mark(record, PART_CLOCK, true);
+  return Mark(record, PART_CLOCK, read);
 }
 
-bool WriteClock(platform::Storage& storage, DeviceRecord& record) {
+CommandResult WriteClock(platform::Storage& storage, DeviceRecord& record) {
   if (record.clock == 0) record.clock = CurrentTimeAsLocalStandard();
   uint8_t page[kClockPageSize];
   PutLe32(page, static_cast<uint32_t>(record.clock));
@@ -197,24 +223,24 @@ bool WriteClock(platform::Storage& storage, DeviceRecord& record) {
   return WritePage(storage, record.driveLetter, page, sizeof page, MODE_PAGE_CLOCK);
 }
 
-bool ReadSettings(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadSettings(platform::Storage& storage, DeviceRecord& record) {
   return Mark(record, PART_SETTINGS,
               ReadPage(storage, record.driveLetter, record.settings.data(), kSettingsRecordSize,
                        MODE_PAGE_SETTINGS, 0));
 }
 
-bool WriteSettings(platform::Storage& storage, const DeviceRecord& record) {
+CommandResult WriteSettings(platform::Storage& storage, const DeviceRecord& record) {
   return WritePage(storage, record.driveLetter, record.settings.data(), kSettingsRecordSize,
                    MODE_PAGE_SETTINGS);
 }
 
-bool ReadSchedulePacket(platform::Storage& storage, DeviceRecord& record) {
+CommandResult ReadSchedulePacket(platform::Storage& storage, DeviceRecord& record) {
   return Mark(record, PART_SCHEDULE_PACKET,
               ReadPage(storage, record.driveLetter, record.schedulePacket.data(),
                        kSchedulePacketSize, MODE_PAGE_SCHEDULE, record.PacketIndex()));
 }
 
-bool WriteSchedulePacket(platform::Storage& storage, const DeviceRecord& record) {
+CommandResult WriteSchedulePacket(platform::Storage& storage, const DeviceRecord& record) {
   return WritePage(storage, record.driveLetter, record.schedulePacket.data(), kSchedulePacketSize,
                    MODE_PAGE_SCHEDULE);
 }

@@ -1,7 +1,5 @@
 #include "schedule/scheduler_dialog.h"
 
-#include <mutex>
-
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
@@ -50,20 +48,12 @@ SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& ca
                                  DvrInfo& dvrInfo)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
-      scheduleSlot(dvrInfo) {
-  std::unique_ptr<ScheduleRecord> snapshot;
-  {
-    std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
-    schedule = dvrInfo.schedule.get();
-    openedSerial = dvrInfo.scheduleSerial;
-    if (schedule != nullptr) {
-      openedKind = schedule->kind;
-      snapshot = CopySchedule(*schedule);
-    }
-  }
+      scheduleSlot(dvrInfo),
+      opened(dvrInfo.OpenSchedule()) {
   // Without a record there is nothing to write back: an empty week to look
   // at, and OK ends as cancelled.
-  if (!snapshot) snapshot = MakeEmptySchedule(SCHEDULE_KIND_I);
+  std::unique_ptr<ScheduleRecord> snapshot =
+      opened.copy ? CopySchedule(*opened.copy) : MakeEmptySchedule(SCHEDULE_KIND_I);
 
   auto* column = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
@@ -106,21 +96,10 @@ SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& ca
 SchedulerDialog::~SchedulerDialog() = default;  // the table goes with the child windows
 
 void SchedulerDialog::OnOk(wxCommandEvent&) {
-  bool written = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(scheduleSlot.stateLock);
-    // The address alone proves nothing: a new record can lie where a freed
-    // one was. The serial changes with every record the bridge makes or frees.
-    ScheduleRecord* now = scheduleSlot.schedule.get();
-    if (schedule != nullptr && now == schedule && scheduleSlot.scheduleSerial == openedSerial &&
-        now->kind == openedKind && table->schedule->kind == openedKind) {
-      AssignSchedule(*now, *table->schedule);
-      // Kept over re-reads until a settings sync sends it.
-      scheduleSlot.scheduleEdited = true;
-      written = true;
-    }
-  }
-  // Nothing written means nothing to sync: the page must not look changed.
+  // Only into the record it was opened on; kept over re-reads until the
+  // recorder confirms it. Nothing written means nothing to sync: the page
+  // must not look changed.
+  const bool written = scheduleSlot.CommitScheduleEdit(opened, *table->schedule);
   EndModal(written ? wxID_OK : wxID_CANCEL);
 }
 

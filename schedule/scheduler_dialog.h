@@ -8,12 +8,12 @@
 
 #include <wx/dialog.h>
 
+#include "recorder/dvr_info.h"
 #include "schedule/scheduler_events.h"
 #include "shared/schedule_record.h"
 
 class Table;
 class wxLocale;
-struct DvrInfo;
 
 class SchedulerDialog : public wxDialog {
  public:
@@ -32,12 +32,11 @@ class SchedulerDialog : public wxDialog {
   void InnerRunEnded();
 
   Table* table = nullptr;  // a child window
-  // What OK checks before it writes: the record the editor was opened on,
-  // with the state's serial and the record's kind as they were then.
-  ScheduleRecord* schedule = nullptr;
   DvrInfo& scheduleSlot;
-  uint32_t openedSerial = 0;
-  int openedKind = SCHEDULE_KIND_NONE;
+  // What OK checks before it writes: the record the editor was opened on,
+  // with the state's serial, the record's kind and its known packets as
+  // they were then.
+  ScheduleSnapshot opened;
 
  private:
   void OnOk(wxCommandEvent& event);

@@ -1,6 +1,10 @@
 #include "setup/desktop_handler.h"
 
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -19,8 +23,18 @@ struct GFree {
 struct GStrvFree {
   void operator()(gchar** strings) const { g_strfreev(strings); }
 };
+struct GKeyFileFree {
+  void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, GKeyFileFree>;
 
 wxString FromGLib(const char* text) { return text != nullptr ? wxString::FromUTF8(text) : wxString(); }
+// A path or program name: in the file-name encoding, or as UTF-8 when that
+// cannot express it.
+wxString FromFileName(const char* name) {
+  const wxString converted(name, *wxConvFileName);
+  return converted.empty() ? FromGLib(name) : converted;
+}
 
 // The codes that stand for the file: %f and %u one file or address, %F and %U
 // a list of them; a local file may be passed as its path to all four.
@@ -65,9 +79,76 @@ bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wx
   return true;
 }
 
-bool CanExecute(const wxString& program) {
-  const std::unique_ptr<gchar, GFree> found(g_find_program_in_path(ArgumentBytes(program)));
+bool CanExecuteBytes(const char* program) {
+  const std::unique_ptr<gchar, GFree> found(g_find_program_in_path(program));
   return found != nullptr;
+}
+bool CanExecute(const wxString& program) { return CanExecuteBytes(ArgumentBytes(program)); }
+
+KeyFile LoadKeyFile(const std::filesystem::path& path) {
+  KeyFile file(g_key_file_new());
+  if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) return nullptr;
+  return file;
+}
+
+std::string KeyString(GKeyFile* file, const char* group, const char* key) {
+  const std::unique_ptr<gchar, GFree> value(g_key_file_get_string(file, group, key, nullptr));
+  return value ? value.get() : "";
+}
+
+// The desktop ids a group of a key file lists for the type, in their order.
+void AddListedIds(GKeyFile* file, const char* group, const wxString& type,
+                  std::vector<std::string>& ids) {
+  const std::unique_ptr<gchar*, GStrvFree> list(
+      g_key_file_get_string_list(file, group, type.utf8_str(), nullptr, nullptr));
+  for (gchar** id = list.get(); id != nullptr && *id != nullptr; ++id)
+    if (**id != '\0') ids.emplace_back(*id);
+}
+
+// The applications folders, the user's own first, as the desktop ranks them.
+std::vector<std::filesystem::path> ApplicationsFolders() {
+  std::vector<std::filesystem::path> folders{std::filesystem::path(g_get_user_data_dir()) / "applications"};
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir != nullptr; ++dir)
+    folders.push_back(std::filesystem::path(*dir) / "applications");
+  return folders;
+}
+
+// Every mimeapps.list, in the order the desktop reads them: the user's and the
+// system's configuration, then the applications folders; in each folder the
+// current desktop's own list before the common one.
+std::vector<std::filesystem::path> MimeAppsLists() {
+  std::vector<std::filesystem::path> folders{g_get_user_config_dir()};
+  for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir)
+    folders.emplace_back(*dir);
+  for (const std::filesystem::path& folder : ApplicationsFolders()) folders.push_back(folder);
+  std::vector<std::string> desktops;
+  if (const char* current = g_getenv("XDG_CURRENT_DESKTOP")) {
+    const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, ":", 0));
+    for (gchar** name = names.get(); *name != nullptr; ++name) {
+      const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
+      if (*lower != '\0') desktops.push_back(lower.get() + std::string("-mimeapps.list"));
+    }
+  }
+  desktops.push_back("mimeapps.list");
+  std::vector<std::filesystem::path> lists;
+  for (const std::filesystem::path& folder : folders)
+    for (const std::string& name : desktops) lists.push_back(folder / name);
+  return lists;
+}
+
+// The entry of a desktop id in the first applications folder that holds it,
+// "vendor-name.desktop" also as vendor/name.desktop (the menu rules).
+KeyFile LoadDesktopEntry(const std::string& id) {
+  for (const std::filesystem::path& folder : ApplicationsFolders()) {
+    std::string relative = id;
+    for (size_t dash = 0;;) {
+      if (KeyFile entry = LoadKeyFile(folder / relative)) return entry;
+      dash = relative.find('-', dash);
+      if (dash == std::string::npos) break;
+      relative[dash++] = '/';
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -98,10 +179,7 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   handler.icon = FromGLib(icon.get());
   const std::unique_ptr<gchar, GFree> path(g_desktop_app_info_get_string(entry, "Path"));
   handler.workingDirectory = FromGLib(path.get());
-  if (const char* file = g_desktop_app_info_get_filename(entry)) {
-    handler.location = wxString(file, *wxConvFileName);
-    if (handler.location.empty()) handler.location = FromGLib(file);
-  }
+  if (const char* file = g_desktop_app_info_get_filename(entry)) handler.location = FromFileName(file);
   return handler;
 }
 
@@ -119,8 +197,9 @@ wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxStr
     // The package is what the program opens, never the program itself.
     if (args.empty() || (word == words.get() && tookFile)) return {};
   }
-  // Without a field for it the handler would start without the package.
-  if (!tookFile || args[0].empty()) return {};
+  if (args.empty() || args[0].empty()) return {};
+  // Without a field for it the desktop passes the file last, and so does Setup.
+  if (!tookFile) args.Add(file);
   return args;
 }
 
@@ -136,5 +215,57 @@ StartedProgram ProgramToStart(const wxArrayString& args) {
       ++i;
     if (i < args.size() && !args[i].StartsWith("-") && args[i].Find('=') == wxNOT_FOUND) program = i;
   }
-  return {args[program], CanExecute(args[program])};
+  return {args[program], CanExecute(args[program]), program};
+}
+
+std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType) {
+  // The ids registered for the type, ranked as the desktop ranks them; an id
+  // a list removes does not count.
+  std::vector<std::string> defaults, added, cached;
+  std::set<std::string> removed;
+  for (const std::filesystem::path& path : MimeAppsLists()) {
+    const KeyFile list = LoadKeyFile(path);
+    if (!list) continue;
+    AddListedIds(list.get(), "Default Applications", mimeType, defaults);
+    AddListedIds(list.get(), "Added Associations", mimeType, added);
+    std::vector<std::string> gone;
+    AddListedIds(list.get(), "Removed Associations", mimeType, gone);
+    removed.insert(gone.begin(), gone.end());
+  }
+  for (const std::filesystem::path& folder : ApplicationsFolders())
+    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache"))
+      AddListedIds(cache.get(), "MIME Cache", mimeType, cached);
+
+  for (const std::vector<std::string>* ids : {&defaults, &added, &cached}) {
+    for (const std::string& id : *ids) {
+      if (removed.count(id) != 0) continue;
+      const wxString desktopId = wxString::FromUTF8(id);
+      const KeyFile entry = LoadDesktopEntry(id);
+      if (!entry) return UninstalledHandler{desktopId, wxString(), wxString()};
+      GKeyFile* file = entry.get();
+      const char* group = G_KEY_FILE_DESKTOP_GROUP;
+      // A hidden entry is one the user deleted: not registered at all.
+      if (KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
+          g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr))
+        continue;
+      // What the desktop checks before it offers an entry: TryExec, then the
+      // program that Exec starts.
+      std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+      if (!missing.empty() && CanExecuteBytes(missing.c_str())) missing.clear();
+      if (missing.empty()) {
+        gchar** split = nullptr;
+        const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
+        if (g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) {
+          const std::unique_ptr<gchar*, GStrvFree> words(split);
+          if (!CanExecuteBytes(words.get()[0])) missing = words.get()[0];
+        }
+      }
+      if (missing.empty()) continue;
+      const std::unique_ptr<gchar, GFree> name(
+          g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+      return UninstalledHandler{desktopId, name ? FromGLib(name.get()) : desktopId,
+                                FromFileName(missing.c_str())};
+    }
+  }
+  return std::nullopt;
 }

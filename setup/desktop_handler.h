@@ -27,18 +27,34 @@ wxString MimeTypeOfExtension(const wxString& extension);
 // The handler the desktop has registered for the MIME type, or none.
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
+// A handler registered for the MIME type that the desktop leaves out because
+// it is not installed: its entry's TryExec or the program its Exec starts
+// cannot be found, or the entry itself is gone.
+struct UninstalledHandler {
+  wxString desktopId;  // as registered, e.g. "wine.desktop"
+  wxString name;       // the entry's Name; empty when the entry is gone
+  wxString program;    // what cannot be found; empty when the entry is gone
+};
+// The first such handler registered for the type (mimeapps.list, then the
+// applications folders' caches), or none. Asked only when FindDesktopHandler
+// found none, to say what is missing.
+std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType);
+
 // The arguments that open one file with the handler: Exec is split with its
 // quoting first and its field codes are filled in per argument afterwards, so
-// the file is always exactly one argument whatever its name holds. Empty when
-// Exec cannot be used: broken quoting, a field code the rules do not define,
-// or no field that takes the file.
+// the file is always exactly one argument whatever its name holds. Without a
+// field code for the file, the file is appended, as the desktop does. Empty
+// when Exec cannot be used: broken quoting, a field code the rules do not
+// define, or the file in the place of the program.
 wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file);
 
 // The program that running the arguments starts: the first one, or for `env`
 // the program after env's assignments (Wine's handlers start that way), and
-// whether it can be found and run as execvp would find it.
+// whether it can be found and run as execvp would find it. `index` is its
+// place in the arguments: those before it are env and its assignments.
 struct StartedProgram {
   wxString name;
   bool found = false;
+  size_t index = 0;
 };
 StartedProgram ProgramToStart(const wxArrayString& args);

@@ -1,7 +1,6 @@
 #include "setup/setup_frame.h"
 
 #include <optional>
-#include <vector>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -13,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "setup/desktop_handler.h"
+#include "setup/handler_process.h"
 #include "setup/setup_command.h"
 #include "setup/setup_icon.h"
 
@@ -57,7 +57,19 @@ wxMainFrame::~wxMainFrame() = default;
 
 void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   const wxString extension = PackageExtension(m_packageName);
-  const wxString path = PackagePath(wxGetCwd(), m_packageName);
+  wxString folder;
+  {
+    wxLogNull quiet;  // the message below says it
+    folder = wxGetCwd();
+  }
+  // Removed while Setup ran: a path made of nothing would name a file at the root.
+  if (folder.empty()) {
+    Refuse(wxString::Format("The installer package \"%s\" cannot be found: the folder Setup was "
+                            "started in no longer exists.",
+                            m_packageName));
+    return;
+  }
+  const wxString path = PackagePath(folder, m_packageName);
   const int selection = m_languageList->GetSelection();
 
   // The file type and its opener are the desktop's, and the opener runs as
@@ -67,24 +79,40 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
       mimeType.empty() ? std::nullopt : FindDesktopHandler(mimeType);
   const wxArrayString args =
       handler ? SetupArguments(DesktopHandlerArguments(*handler, path), selection) : wxArrayString();
+  const StartedProgram program = ProgramToStart(args);
+  HandlerProcess process;
   wxString problem;
   if (!handler) {
-    problem = wxString::Format("no program is registered to open \".%s\" files.", extension);
+    const std::optional<UninstalledHandler> uninstalled =
+        mimeType.empty() ? std::nullopt : FindUninstalledHandler(mimeType);
+    if (!uninstalled) {
+      problem = wxString::Format("no program is registered to open \".%s\" files.", extension);
+    } else if (uninstalled->program.empty()) {
+      problem = wxString::Format("\"%s\", registered to open \".%s\" files, is not installed: its "
+                                 "desktop entry cannot be found.",
+                                 uninstalled->desktopId, extension);
+    } else {
+      problem = wxString::Format("\"%s\", registered to open \".%s\" files, is not installed: its "
+                                 "program \"%s\" cannot be found.",
+                                 uninstalled->name, extension, uninstalled->program);
+    }
   } else if (args.empty()) {
     problem = wxString::Format("the command line of \"%s\", registered to open \".%s\" files, "
                                "cannot be used (%s).",
                                handler->name, extension, handler->location);
-  } else if (const StartedProgram program = ProgramToStart(args); !program.found) {
+  } else if (!program.found) {
     problem = wxString::Format("\"%s\", registered to open \".%s\" files, cannot start its "
                                "program \"%s\".",
                                handler->name, extension, program.name);
+  } else if (!process.Start(args, program, handler->workingDirectory)) {
+    problem = wxString::Format("\"%s\", registered to open \".%s\" files, cannot start its "
+                               "program \"%s\": %s.",
+                               handler->name, extension, program.name, process.Error());
   }
   if (!problem.empty()) {
-    // Nothing that could run: say so rather than pretend an installation ran.
-    wxMessageBox(wxString::Format("The installer package \"%s\" cannot be opened on this system:\n%s",
-                                  m_packageName, problem),
-                 GetTitle(), wxOK | wxICON_ERROR, this);
-    Close(true);
+    // Nothing ran: say so rather than pretend an installation ran.
+    Refuse(wxString::Format("The installer package \"%s\" cannot be opened on this system:\n%s",
+                            m_packageName, problem));
     return;
   }
 
@@ -97,25 +125,18 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   m_cancelButton->Hide();
 
   wxLogVerbose("Running %s", SetupCommandText(handler->exec, selection));
-  // The installer's result is not Setup's to report.
-  RunAndWait(args, handler->workingDirectory);
+  {
+    // The window stays painted and takes no input until the installer ends;
+    // the installer's result is not Setup's to report.
+    wxWindowDisabler disabled;
+    process.Wait();
+  }
+  Close(true);
+}
+
+void wxMainFrame::Refuse(const wxString& message) {
+  wxMessageBox(message, GetTitle(), wxOK | wxICON_ERROR, this);
   Close(true);
 }
 
 void wxMainFrame::OnCancel(wxCommandEvent& /*event*/) { Close(true); }
-
-void wxMainFrame::RunAndWait(const wxArrayString& args, const wxString& folder) {
-  std::vector<wxCharBuffer> buffers;
-  buffers.reserve(args.size());
-  std::vector<const char*> argv;
-  for (const wxString& arg : args) {
-    buffers.push_back(ArgumentBytes(arg));
-    argv.push_back(buffers.back().data());
-  }
-  argv.push_back(nullptr);
-  // The environment stays as it is; only the folder may change.
-  wxExecuteEnv env;
-  env.cwd = folder;
-  // Synchronous: wx disables the windows and keeps them painted until the end.
-  wxExecute(argv.data(), wxEXEC_SYNC, nullptr, &env);
-}

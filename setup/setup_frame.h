@@ -33,9 +33,8 @@ class wxMainFrame : public wxFrame {
   void OnCancel(wxCommandEvent& event);
 
  private:
-  // Runs the arguments in the folder (empty: this one) and waits for the
-  // process; the window takes no input meanwhile.
-  static void RunAndWait(const wxArrayString& args, const wxString& folder);
+  // Shows why nothing runs, then closes Setup.
+  void Refuse(const wxString& message);
 
   wxStaticText* m_progressText;
   wxButton* m_okButton;

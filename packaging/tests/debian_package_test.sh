@@ -58,6 +58,21 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 mkdir "$tmp/data"
 dpkg-deb -x "$deb" "$tmp/data"
+# The override of lintian's fortify tag says why each plain call of a
+# function with a checked variant is there: every such call is named in it.
+hardened=/usr/share/lintian/data/binaries/hardened-functions
+override=$tmp/data/usr/share/lintian/overrides/kemrith
+if [ -r "$hardened" ] && [ -r "$override" ]; then
+  grep -v '^#' "$hardened" | grep . > "$tmp/hardened"
+  nm -D --undefined-only "$tmp/data/usr/libexec/kemrith/kemrith" |
+    awk '{ sub(/@.*/, "", $2); print $2 }' | grep -xFf "$tmp/hardened" > "$tmp/plain_calls"
+  for f in $(cat "$tmp/plain_calls"); do
+    grep '^#' "$override" | grep -qw "$f" ||
+      fail "the program calls $f, which the lintian override's comment does not name"
+  done
+else
+  fail "no lintian override in the package, or no lintian list of checked functions"
+fi
 top=$(gzip -dc "$tmp/data/usr/share/doc/kemrith/changelog.gz" | head -n 1)
 case "$top" in
   "kemrith ($version) "*) ;;

@@ -3,6 +3,7 @@
 # starts the program beside its catalogs, and a desktop entry that starts the
 # command. In: BUILD_DIR, ROOT, BINDIR, DATADIR, PROGRAM_DIR, MANDIR, DOCDIR,
 # UDEV_RULES_DIR, EXE_NAME.
+cmake_minimum_required(VERSION 3.25)
 set(languages zh_CN zh_TW fr_FR de_DE)
 set(failures 0)
 macro(fail case what)
@@ -62,6 +63,29 @@ foreach(row IN LISTS cases)
   endforeach()
   foreach(f IN LISTS want)
     require_file("${case}" "${f}" "not installed")
+  endforeach()
+
+  # install_manifest.txt lists every file installed, so that what it names
+  # can be removed again (xargs rm < install_manifest.txt).
+  file(GLOB_RECURSE installed LIST_DIRECTORIES false "${top}/*")
+  string(FIND "${rules}" "${top}/" at)
+  if(NOT at EQUAL 0)
+    file(GLOB_RECURSE installed_rules LIST_DIRECTORIES false "${rules}/*")
+    list(APPEND installed ${installed_rules})
+  endif()
+  file(STRINGS "${BUILD_DIR}/install_manifest.txt" manifest)
+  set(listed "")
+  foreach(f IN LISTS manifest)
+    string(FIND "${f}" "${destdir}/" at)
+    if(NOT destdir STREQUAL "" AND NOT at EQUAL 0)
+      set(f "${destdir}${f}")  # listed without the staging folder
+    endif()
+    list(APPEND listed "${f}")
+  endforeach()
+  foreach(f IN LISTS installed)
+    if(NOT f IN_LIST listed)
+      fail("${case}" "installed, but not in install_manifest.txt: ${f}")
+    endif()
   endforeach()
 
   set(entry "${top}/${DATADIR}/applications/kemrith.desktop")

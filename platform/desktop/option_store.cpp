@@ -131,13 +131,24 @@ bool OptionKey::Save() const {
   for (const Entry& entry : m_entries)
     text << entry.name << '=' << entry.type << ':' << Escape(entry.data) << '\n';
 
+  // The new file takes the old one's mode. A file that may not be written
+  // (read-only, as its mode says even to root) stays as it is, though the
+  // rename could replace it.
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(m_path.c_str(), &old) == 0) {
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_path.c_str(), W_OK) != 0)
+      return false;
+    mode = old.st_mode & 0777;
+  }
+
   const std::filesystem::path file(m_path);
   const std::filesystem::path folder =
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(temp.c_str(), m_path.c_str()) == 0;
   if (!ok) {

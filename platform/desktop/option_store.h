@@ -24,7 +24,8 @@ std::string DefaultOptionStorePath();
 // the (empty) file on demand; opening still fails when the folder cannot be
 // made or the file cannot be read, which is the "key cannot be opened" case.
 // Each set writes the whole file at once, through a temporary file that is
-// synced and renamed over the old one, so a crash never leaves half a file.
+// synced and renamed over the old one, so a crash never leaves half a file;
+// the file keeps its mode, and one that may not be written is not.
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.

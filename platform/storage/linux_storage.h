@@ -45,6 +45,13 @@ std::string DecodeMountField(std::string_view field);
 // A single path component: not empty, no '/', no NUL, not "." or "..".
 bool IsPlainName(const std::string& name);
 
+// What SG_IO's host_status and driver_status say of a command's transport.
+struct SgTransport {
+  bool ok = false;        // neither reports an error (sense data may follow)
+  bool timedOut = false;  // the command got no answer in its time
+};
+SgTransport ClassifySgTransport(unsigned hostStatus, unsigned driverStatus);
+
 // A volume around an open descriptor, which it owns.
 class LinuxVolume : public Volume {
  public:

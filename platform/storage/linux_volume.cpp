@@ -18,7 +18,14 @@ namespace {
 constexpr size_t kHeaderSize = 44;  // the request block's header, CDB included
 constexpr size_t kCdbOffset = 28;
 constexpr size_t kMaxCdb = 16;
-constexpr unsigned kDriverSense = 0x08;  // only says that sense data came back
+// host_status and driver_status values (the kernel's DID_* and DRIVER_*
+// codes, which user space headers do not carry). driver_status keeps the
+// driver byte in its low nibble and a suggestion in the high one.
+constexpr unsigned kHostOk = 0x00;
+constexpr unsigned kHostTimedOut = 0x03;     // DID_TIME_OUT
+constexpr unsigned kDriverByteMask = 0x0F;
+constexpr unsigned kDriverTimedOut = 0x06;   // DRIVER_TIMEOUT
+constexpr unsigned kDriverSense = 0x08;      // only says that sense data came back
 
 uint32_t Le32(const RequestBlock& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
@@ -32,6 +39,17 @@ bool FitsAfterHeader(uint32_t offset, uint32_t length) {
 }
 
 }  // namespace
+
+// Kernels since 5.13 report a command that timed out (and whose abort went
+// through) as DID_TIME_OUT; older ones gave DRIVER_TIMEOUT after error
+// recovery had run out. Either way the device gave no answer.
+SgTransport ClassifySgTransport(unsigned hostStatus, unsigned driverStatus) {
+  SgTransport transport;
+  transport.timedOut =
+      hostStatus == kHostTimedOut || (driverStatus & kDriverByteMask) == kDriverTimedOut;
+  transport.ok = hostStatus == kHostOk && (driverStatus & ~kDriverSense) == 0;
+  return transport;
+}
 
 LinuxVolume::LinuxVolume(int fd) : m_fd(fd) {}
 
@@ -81,7 +99,9 @@ PassThroughResult LinuxVolume::PassThrough(RequestBlock& block) {
   result.called = true;
   result.scsiStatus = io.status;
   block[2] = io.status;
-  result.transportOk = io.host_status == 0 && (io.driver_status & ~kDriverSense) == 0;
+  const SgTransport transport = ClassifySgTransport(io.host_status, io.driver_status);
+  result.transportOk = transport.ok;
+  result.timedOut = transport.timedOut;
   const int resid = std::clamp(io.resid, 0, int(dataLength));
   result.transferred = dataLength - uint32_t(resid);
   if (dataIn == 1) std::memcpy(&block[dataOffset], data, result.transferred);

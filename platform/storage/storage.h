@@ -18,6 +18,9 @@ using RequestBlock = std::array<uint8_t, kRequestBlockSize>;
 struct PassThroughResult {
   bool called = false;        // the pass-through call itself went through
   bool transportOk = false;   // host and driver status good
+  // The device did not answer within the block's time-out (then transportOk
+  // is false): a device in that state usually answers nothing more.
+  bool timedOut = false;
   uint8_t scsiStatus = 0xFF;  // also stored in block byte 2
   uint32_t transferred = 0;   // data bytes actually moved
 };

@@ -7,15 +7,21 @@
 #include <sstream>
 
 #include <wx/dialog.h>
+#include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/radiobut.h>
 #include <wx/window.h>
 
 #include "app/startup.h"
 #include "layout/page.h"
+#include "layout/scrolled_panel.h"
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "pages/app_page_settings.h"
+#include "pages/control_ids.h"
+#include "pages/option_group.h"
+#include "pages/profile_item.h"
 #include "pages/tables/model_page_tables.h"
 #include "pages/tables/record_logic.h"
 #include "schedule/scheduler_dialog.h"
@@ -130,6 +136,36 @@ void MainWindowTest::ClickTab(int index) {
 
 void MainWindowTest::ClickSync() {
   m_frame->OnSyncClicked(nullptr);
+}
+
+void MainWindowTest::SyncAndWait() {
+  ClickSync();
+  ASSERT_TRUE(WaitForNotifications(1));
+}
+
+void MainWindowTest::ChooseOption(int pageId, int row, int choice) {
+  auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(pageId));
+  ASSERT_NE(page, nullptr);
+  wxRadioButton* radio = page->m_groups.at(row)->m_items.at(choice)->m_radio;
+  ASSERT_NE(radio, nullptr);
+  radio->SetValue(true);
+  Command(*radio, wxEVT_RADIOBUTTON);
+}
+
+void MainWindowTest::ChooseProfile(int pageId, int row) {
+  auto* page = dynamic_cast<app_pageProfiles*>(m_frame->Page(pageId));
+  ASSERT_NE(page, nullptr);
+  wxRadioButton* radio = page->m_profiles.at(row)->m_radio;
+  radio->SetValue(true);
+  Command(*radio, wxEVT_RADIOBUTTON);
+}
+
+void MainWindowTest::ClickEditLink() {
+  wxWindow* content = m_frame->Page(m_frame->CurrentPage())->m_content;
+  wxWindow* link = wxWindow::FindWindowById(ID_SCHEDULE_LINK, content);
+  ASSERT_NE(link, nullptr);
+  wxHyperlinkEvent event(link, ID_SCHEDULE_LINK, "");
+  link->ProcessWindowEvent(event);
 }
 
 wxString MainWindowTest::StatusText() const { return m_frame->Status()->m_text; }

@@ -65,6 +65,14 @@ class MainWindowTest : public ::testing::Test {
   void Command(wxWindow& control, int eventType);
   void ClickTab(int index);
   void ClickSync();
+  // The sync button's click, then the recorder's answer.
+  void SyncAndWait();
+  // Checks a choice of a settings page's row, or a profile page's row, as a
+  // click would.
+  void ChooseOption(int pageId, int row, int choice);
+  void ChooseProfile(int pageId, int row);
+  // What a click on the "Edit..." link of the shown settings page sends.
+  void ClickEditLink();
 
   wxString StatusText() const;
   int StatusState() const;

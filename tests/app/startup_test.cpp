@@ -121,12 +121,16 @@ struct LocaleCase {
 };
 
 TEST(StartupLocale, LoadsTheCatalogOrLogsOneErrorNamingTheLocale) {
+  // The catalog search path is the process's and only grows: once any test
+  // (or an earlier repeat) has added the build's catalogs, they are found
+  // from every folder. So the language without a catalog is one the build
+  // has none for, and the cases with catalogs come first, as they may.
   const LocaleCase cases[] = {
-      {"English, no catalogs", "en_US", false, "DVR Disconnected", false},
-      // Before any case adds the build's catalogs: the search path only grows.
-      {"German, none found", "de_DE", false, "DVR Disconnected", true},
-      {"English, catalogs", "en_US", true, "DVR Disconnected", false},
       {"German, catalogs", "de_DE", true, "DVR getrennt", false},
+      {"English, catalogs", "en_US", true, "DVR Disconnected", false},
+      {"English, no catalogs", "en_US", false, "DVR Disconnected", false},
+      {"Spanish, none found", "es_ES", false, "DVR Disconnected", true},
+      {"Spanish, none in the build's catalogs", "es_ES", true, "DVR Disconnected", true},
   };
   const std::string empty = (std::filesystem::temp_directory_path() / "kemrith-no-lang").string();
   for (const LocaleCase& c : cases) {

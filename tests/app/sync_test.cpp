@@ -57,33 +57,20 @@ class SyncTest : public MainWindowTest {
     ClickTab(TAB_SETTINGS);
   }
 
-  // Checks a choice of a settings page's row as a click would.
-  void ChooseOption(int pageId, int row, int choice) {
-    auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(pageId));
-    ASSERT_NE(page, nullptr);
-    wxRadioButton* radio = page->m_groups.at(row)->m_items.at(choice)->m_radio;
-    ASSERT_NE(radio, nullptr);
-    radio->SetValue(true);
-    Command(*radio, wxEVT_RADIOBUTTON);
-  }
-
-  void ChooseProfile(int pageId, int row) {
-    auto* page = dynamic_cast<app_pageProfiles*>(m_frame->Page(pageId));
-    ASSERT_NE(page, nullptr);
-    wxRadioButton* radio = page->m_profiles.at(row)->m_radio;
-    radio->SetValue(true);
-    Command(*radio, wxEVT_RADIOBUTTON);
-  }
-
   void ChooseInCombo(wxComboBox& combo, int index) {
     combo.SetSelection(index);
     Command(combo, wxEVT_COMBOBOX);
   }
 
-  // The sync button's click, then the recorder's answer.
-  void SyncAndWait() {
-    ClickSync();
-    ASSERT_TRUE(WaitForNotifications(1));
+  // An option chosen on the settings page, or a profile on the profile page:
+  // the record the page now sends.
+  SettingsRecord EditInMode(const ModePage& c) {
+    if (c.mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(c.page, 0, 0);
+    } else {
+      ChooseProfile(c.page, 2);
+    }
+    return Gather(c.page);
   }
 
   std::vector<uint8_t> RecorderSettings() const {
@@ -146,26 +133,37 @@ TEST_F(SyncTest, AProfilePageWithNoChoiceSendsNothingButTheBox) {
   EXPECT_EQ(StatusText(), "DVR Connected");
 }
 
-TEST_F(SyncTest, AWriteTheRecorderRefusesStaysChangedAndShowsWhatItHolds) {
-  OpenConnected(SETTINGS_MODE_CUSTOM);
-  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
-  EmulatedFault fault;
-  fault.action = EmulatedFault::Action::kCheckCondition;
-  fault.kind = test_support::EmulatedCommandKind::kModeSelect;
-  fault.page = EmulatedDrive::kPageSettings;
-  fault.senseKey = 0x05;  // ILLEGAL REQUEST: a refusal, not a reason to try again
-  m_drive->AddFault(fault);
-  SyncAndWait();
-  EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
-  EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
-  EXPECT_EQ(StatusText(), "Settings Not Sync");
-  EXPECT_EQ(Gather(PAGE_ID_SETTINGS_TM5073), app_test::Tm5073Record());
+// A write the recorder refuses is not saved: the page keeps what the user
+// set, says so, and its next sync sends it.
+TEST_F(SyncTest, AWriteTheRecorderRefusesKeepsTheUsersValuesForTheNextSync) {
+  for (const ModePage& c : kModePages) {
+    SCOPED_TRACE(c.page);
+    OpenConnected(c.mode);
+    const SettingsRecord edited = EditInMode(c);
+    ASSERT_NE(edited, app_test::Tm5073Record());
+    EmulatedFault fault;
+    fault.action = EmulatedFault::Action::kCheckCondition;
+    fault.kind = test_support::EmulatedCommandKind::kModeSelect;
+    fault.page = EmulatedDrive::kPageSettings;
+    fault.senseKey = 0x05;  // ILLEGAL REQUEST: a refusal, not a reason to try again
+    m_drive->AddFault(fault);
+    SyncAndWait();
+    EXPECT_EQ(RecorderSettings(), Bytes(app_test::Tm5073Record()));
+    EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_EQ(Gather(c.page), edited) << "the recorder's old record must not replace the edit";
+    EXPECT_EQ(m_frame->Account(c.page).State(), EditState::kRefused);
 
-  // The next sync that the recorder takes counts again.
-  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
-  SyncAndWait();
-  EXPECT_EQ(StatusText(), "Settings Saved");
-  EXPECT_EQ(RecorderSettings(), Bytes(Gather(PAGE_ID_SETTINGS_TM5073)));
+    // The retry, with nothing chosen anew, sends the same record.
+    ScopedModalAnswer noBox(wxID_OK);
+    SyncAndWait();
+    EXPECT_TRUE(noBox.shown().empty()) << "no profile box over a chosen profile";
+    EXPECT_EQ(RecorderSettings(), Bytes(edited));
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(Gather(c.page), edited);
+    Close();
+    m_storage.Remove('D');
+  }
 }
 
 // A page's edits that no sync has sent yet outlive the re-read that another
@@ -174,12 +172,7 @@ TEST_F(SyncTest, AChangedSettingsPageKeepsItsEditsOverTheReReadOfAClockSync) {
   for (const ModePage& c : kModePages) {
     SCOPED_TRACE(c.page);
     OpenConnected(c.mode);
-    if (c.mode == SETTINGS_MODE_CUSTOM) {
-      ChooseOption(c.page, 0, 0);
-    } else {
-      ChooseProfile(c.page, 2);
-    }
-    const SettingsRecord edited = Gather(c.page);
+    const SettingsRecord edited = EditInMode(c);
     ASSERT_NE(edited, app_test::Tm5073Record());
 
     ClickTab(TAB_TIME);
@@ -349,15 +342,6 @@ TEST_F(SyncTest, TheClockIsSetFromThePcsTimeOrFromAPickedDate) {
 
 namespace {
 
-// What a click on the "Edit..." link of the shown settings page sends.
-void ClickEditLink(wxMainFrame& frame) {
-  wxWindow* content = frame.Page(frame.CurrentPage())->m_content;
-  wxWindow* link = wxWindow::FindWindowById(ID_SCHEDULE_LINK, content);
-  ASSERT_NE(link, nullptr);
-  wxHyperlinkEvent event(link, ID_SCHEDULE_LINK, "");
-  link->ProcessWindowEvent(event);
-}
-
 TEST_F(SyncTest, TheScheduleEditorsOkMarksThePageChangedAndItsCancelDoesNot) {
   OpenConnected(SETTINGS_MODE_CUSTOM);
   const struct {
@@ -366,7 +350,7 @@ TEST_F(SyncTest, TheScheduleEditorsOkMarksThePageChangedAndItsCancelDoesNot) {
   } cases[] = {{wxID_CANCEL, PAGE_STATE_CONNECTED}, {wxID_OK, PAGE_STATE_CHANGED}};
   for (const auto& c : cases) {
     ScopedModalAnswer answer(c.answer);
-    ClickEditLink(*m_frame);
+    ClickEditLink();
     ASSERT_EQ(answer.shown().size(), 1u);
     EXPECT_EQ(answer.shown()[0].title, "Schedule Settings");
     EXPECT_EQ(StatusState(), c.state) << c.answer;
@@ -388,7 +372,7 @@ TEST_F(SyncTest, UnpluggingEndsAnOpenScheduleEditorAsCancelled) {
     return wxID_NONE;
   });
   const int before = m_frame->HandledNotifications();
-  ClickEditLink(*m_frame);
+  ClickEditLink();
   EXPECT_TRUE(ranForReal);
   EXPECT_EQ(m_frame->HandledNotifications(), before + 1);
   // Cancelled: nothing marked it changed again after the removal.
@@ -417,7 +401,7 @@ TEST_F(SyncTest, TheSettingsPageKeepsItsPlaceAcrossTheScheduleEditor) {
       });
       return wxID_NONE;
     });
-    ClickEditLink(*m_frame);
+    ClickEditLink();
     ASSERT_EQ(answer.shown().size(), 1u);
     EXPECT_EQ(StatusState(), PAGE_STATE_CHANGED);
     // The window has the focus back where it was: on the page's sink.

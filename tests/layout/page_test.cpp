@@ -84,8 +84,9 @@ TEST_F(StatusPageTest, GermanGeometryDrawsSmallerLower) {
             0);
 }
 
-// SetState on the page: the status panel's state, text and picture.
+// SetState on the page shown: the status panel's state, text and picture.
 TEST_F(StatusPageTest, SetStateShowsTextAndPicture) {
+  page->Show();
   struct Case {
     int state;
     const char* text;
@@ -111,6 +112,7 @@ TEST_F(StatusPageTest, SetStateShowsTextAndPicture) {
 }
 
 TEST_F(StatusPageTest, StateOutsideTheFiveChangesNothing) {
+  page->Show();
   page->SetState(PAGE_STATE_SYNCED);
   page->SetState(5);
   page->SetState(-1);
@@ -126,7 +128,7 @@ TEST_F(StatusPageTest, NewPageShownDisabledWithItsSyncLabel) {
   EXPECT_TRUE(content->IsShown());
   EXPECT_FALSE(content->IsThisEnabled());
   EXPECT_EQ(sync->m_label, "Sync Settings to DVR");
-  // The constructor left the status panel alone; Show does too.
+  // The constructor left the status panel alone; Show puts the page's state there.
   EXPECT_EQ(status->m_text, "DVR Disconnected");
 }
 
@@ -155,17 +157,25 @@ TEST_F(StatusPageTest, SetStateLeavesContentUntilNextShow) {
   EXPECT_TRUE(content->IsThisEnabled());
 }
 
-TEST_F(StatusPageTest, HiddenPageStillSetsTheSharedStatus) {
-  auto* otherContent = new layout_ScolledPanel(128, owner, 510, 384, 0, 384);
-  otherContent->Hide();  // as a page builder leaves it: not shown at its default size
+// The shared status panel tells of the page on screen: a hidden page's state
+// waits until that page is shown.
+TEST_F(StatusPageTest, AHiddenPagesStateReachesTheStatusOnlyWhenItIsShown) {
   const wxString texts[2] = {"Date Time Updated", "Custom Time Not Sync"};
-  layout_Page other(status, texts, sync, "Sync Date Time to DVR", tab, otherContent);
+  // No content of its own: only its state and the shared panels count here.
+  layout_Page other(status, texts, sync, "Sync Date Time to DVR", tab, nullptr);
   page->Show();
   page->SetState(PAGE_STATE_SYNCED);
-  other.SetState(PAGE_STATE_CHANGED);  // not shown, yet the last call wins
+  other.SetState(PAGE_STATE_CHANGED);
+  EXPECT_EQ(status->m_text, "Settings Saved");
+  EXPECT_EQ(status->m_state, PAGE_STATE_SYNCED);
+  EXPECT_EQ(other.m_state, PAGE_STATE_CHANGED);
+
+  page->Hide();
+  other.Show();
   EXPECT_EQ(status->m_text, "Custom Time Not Sync");
   EXPECT_EQ(status->m_state, PAGE_STATE_CHANGED);
-  EXPECT_EQ(page->m_state, PAGE_STATE_SYNCED);
+  page->SetState(PAGE_STATE_CONNECTED);  // hidden now
+  EXPECT_EQ(status->m_text, "Custom Time Not Sync");
 }
 
 TEST_F(StatusPageTest, HideHidesOnlyTheContent) {

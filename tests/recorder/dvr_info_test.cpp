@@ -115,7 +115,8 @@ TEST(DvrInfo, ResetForgetsTheRecorder) {
   record.clock = 77;
   record.schedulePacket[0] = SCHEDULE_KIND_II;
   info.ApplyRecord(record);
-  info.writeFailed = true;
+  info.reportedSync = 3;
+  info.reportedResult = SyncResult::kRefused;
   const uint32_t serial = info.scheduleSerial;
   info.Reset();
   EXPECT_EQ(info.modelId, DEFAULT_MODEL_ID);
@@ -123,7 +124,9 @@ TEST(DvrInfo, ResetForgetsTheRecorder) {
   EXPECT_EQ(info.clock, 0);
   EXPECT_TRUE(IsSettingsRecordUnset(info.settings));
   EXPECT_FALSE(info.schedule);
-  EXPECT_FALSE(info.writeFailed);
+  EXPECT_EQ(info.reportedSync, 0);
+  EXPECT_EQ(info.reportedResult, SyncResult::kNone);
+  EXPECT_EQ(info.settingsHeld, Held::kUnknown);
   EXPECT_NE(info.scheduleSerial, serial);
 }
 

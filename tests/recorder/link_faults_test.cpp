@@ -13,62 +13,35 @@
 
 #include "recorder/schedule_codec.h"
 #include "tests/recorder/link_fixture.h"
+#include "tests/recorder/recorder_schedule.h"
 
 namespace {
 
+using recorder_test::kModelI;
+using recorder_test::kModelII;
+using recorder_test::kModelIII;
 using recorder_test::LinkFixture;
+using recorder_test::Model;
+using recorder_test::RecorderTasks;
+using recorder_test::ScheduledSettings;
 using recorder_test::Selects;
+using recorder_test::Slots;
 using test_support::EmulatedCommand;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
 using Action = EmulatedFault::Action;
 using Trace = std::vector<std::string>;
-using Slots = std::vector<int>;
 
-struct Model {
-  const char* name;
-  ScheduleKind kind;
-};
-constexpr Model kModelI{"TM-5073", SCHEDULE_KIND_I};
-constexpr Model kModelII{"TM-5190", SCHEDULE_KIND_II};
-constexpr Model kModelIII{"QVT-42", SCHEDULE_KIND_III};
+int SlotsPerPacket(ScheduleKind kind) { return static_cast<int>(::SlotsPerPacket(kind)); }
 
-int SlotsPerPacket(ScheduleKind kind) { return kind == SCHEDULE_KIND_III ? 21 : 56; }
-
-Slots TasksOf(const ScheduleRecord& schedule) {
-  Slots tasks;
-  for (int s = 0; s < ScheduleSlotCount(schedule); ++s) {
-    if (schedule.slots[s].task != 0) tasks.push_back(s);
-  }
-  return tasks;
-}
-
-// The slots with a task, as the recorder holds them.
-Slots RecorderTasks(const EmulatedDrive& drive, ScheduleKind kind) {
-  std::unique_ptr<ScheduleRecord> held = MakeEmptySchedule(kind);
-  for (const auto& [index, packet] : drive.SchedulePackets()) {
-    EXPECT_TRUE(DecodeSchedulePacket(packet, held)) << "packet " << int(index);
-  }
-  return TasksOf(*held);
-}
-
-Slots HeldTasks(LinkFixture& link) {
-  std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
-  return link.info.schedule ? TasksOf(*link.info.schedule) : Slots{};
-}
+Slots HeldTasks(LinkFixture& link) { return recorder_test::HeldTasks(link.info); }
 
 // A recorder of `model` whose schedule has a task in each of `tasks`.
 EmulatedDrive& AddRecorder(LinkFixture& link, const Model& model, const Slots& tasks) {
   EmulatedDrive& drive = link.storage.AddRecorder('E');
   drive.SetIdentity(model.name, "FW-7");
-  std::unique_ptr<ScheduleRecord> schedule = MakeEmptySchedule(model.kind);
-  for (int s : tasks) schedule->slots[s].task = 1;
-  for (uint8_t i = 0; i < SchedulePacketCount(model.kind); ++i) {
-    SchedulePacket packet{};
-    EncodeSchedulePacket(packet, *schedule, i);
-    drive.SetSchedulePacket(i, packet);
-  }
+  recorder_test::SetRecorderTasks(drive, model.kind, tasks);
   return drive;
 }
 
@@ -77,13 +50,6 @@ Slots FirstSlots(ScheduleKind kind) {
   Slots slots;
   for (int i = 0; i < SchedulePacketCount(kind); ++i) slots.push_back(i * SlotsPerPacket(kind));
   return slots;
-}
-
-SettingsRecord ScheduledSettings() {
-  SettingsRecord settings = MakeUnsetSettingsRecord();
-  settings[0] = 1;
-  settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
-  return settings;
 }
 
 Trace ScheduledSyncSelects(ScheduleKind kind) {
@@ -158,7 +124,7 @@ TEST(LinkFaults, APacketThatCouldNotBeReadIsReadAgainAndAScheduleWithHolesIsNeve
 
         drive.ClearLog();
         link.bridge->SyncSettings(ScheduledSettings());
-        ASSERT_TRUE(link.WaitForReports(lasting ? 2 : 3));
+        ASSERT_TRUE(link.WaitForReports(2));
         ASSERT_TRUE(link.Settle());
         EXPECT_EQ(Selects(drive), lasting ? Trace{"SELECT 25"} : ScheduledSyncSelects(kind));
         EXPECT_EQ(link.Reports().back().writeFailed, lasting)
@@ -180,11 +146,12 @@ TEST(LinkFaults, AnEditOverAnUnreadPacketTakesTheRecordersTasksOnceItIsRead) {
   ASSERT_TRUE(link.Connect());
   ASSERT_EQ(HeldTasks(link), (Slots{0, 112}));
   {
-    // What the schedule editor's OK leaves.
-    std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
-    link.info.schedule->slots[112].task = 0;
-    link.info.schedule->slots[60].task = 1;
-    link.info.scheduleEdited = true;
+    // What the schedule editor's OK does.
+    ScheduleSnapshot opened = link.info.OpenSchedule();
+    ASSERT_TRUE(opened.copy);
+    opened.copy->slots[112].task = 0;
+    opened.copy->slots[60].task = 1;
+    ASSERT_TRUE(link.info.CommitScheduleEdit(opened, *opened.copy));
   }
   drive.ClearLog();
   link.bridge->SyncSettings(ScheduledSettings());
@@ -195,7 +162,7 @@ TEST(LinkFaults, AnEditOverAnUnreadPacketTakesTheRecordersTasksOnceItIsRead) {
   EXPECT_EQ(HeldTasks(link), (Slots{0, 56, 60}));
 
   link.bridge->SyncSettings(ScheduledSettings());
-  ASSERT_TRUE(link.WaitForReports(4));
+  ASSERT_TRUE(link.WaitForReports(3));
   ASSERT_TRUE(link.Settle());
   EXPECT_FALSE(link.Reports().back().writeFailed);
   EXPECT_EQ(RecorderTasks(drive, SCHEDULE_KIND_II), (Slots{0, 56, 60}));

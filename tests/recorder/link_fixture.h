@@ -26,7 +26,9 @@ struct Report {
   uint8_t letter = 0;
   int modelId = 0;
   wxString firmware;
-  bool writeFailed = false;
+  uint8_t syncTag = 0;  // the sync this answers; 0 for none
+  SyncResult result = SyncResult::kNone;
+  bool writeFailed = false;  // result is kRefused
   int32_t scheduleKind = 0;  // 0: no schedule
   SettingsRecord settings{};
   int64_t clock = 0;
@@ -127,7 +129,9 @@ class LinkFixture {
       std::lock_guard<std::recursive_mutex> state(info.stateLock);
       report.modelId = info.modelId;
       report.firmware = info.firmwareText;
-      report.writeFailed = info.writeFailed;
+      report.syncTag = info.reportedSync;
+      report.result = info.reportedResult;
+      report.writeFailed = info.reportedResult == SyncResult::kRefused;
       report.scheduleKind = info.schedule ? info.schedule->kind : 0;
       report.settings = info.settings;
       report.clock = info.clock;

@@ -156,10 +156,11 @@ TEST_F(LinkTest, ASecondRecorderIsRecordedButNotConnected) {
   EXPECT_TRUE(first.Trace().empty());
   EXPECT_TRUE(second.Trace().empty());
 
-  // A removal notice while both still answer changes nothing.
+  // A removal notice while both still answer changes nothing; the connected
+  // one is asked who it is, in case another recorder took its place.
   device->RecheckDrives();
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(first.Trace(), Trace{"INQUIRY"});
+  EXPECT_EQ(first.Trace(), (Trace{"INQUIRY", "SENSE 27/00"}));
   EXPECT_EQ(Reports().size(), 1u);
 
   // The connected one goes: disconnected, and the other stays unconnected.
@@ -292,13 +293,13 @@ TEST_F(LinkTest, ASettingsSyncWithScheduledRecordingSendsThePacketsLastToFirst) 
   for (size_t i = 0; i < 17; ++i) settings[i] = 1;
   settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
   bridge->SyncSettings(settings);
-  ASSERT_TRUE(WaitForReports(3));  // the re-read after the settings and after packet 0
+  ASSERT_TRUE(WaitForReports(2));  // one re-read, after packet 0
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Selects(drive), (Trace{"SELECT 25", "SELECT 28#2", "SELECT 28#1", "SELECT 28#0"}));
-  EXPECT_EQ(Reports().size(), 3u);
+  EXPECT_EQ(Reports().size(), 2u);
   const Report last = Reports().back();
   EXPECT_EQ(last.settings, settings);
-  EXPECT_FALSE(last.writeFailed);
+  EXPECT_EQ(last.result, SyncResult::kConfirmed);
   const auto packets = drive.SchedulePackets();
   ASSERT_EQ(packets.size(), 3u);
   EXPECT_EQ(packets.at(0)[6] & 1, 1);
@@ -376,7 +377,7 @@ TEST_F(LinkTest, AFailedWriteIsRememberedUntilTheNextSync) {
     SettingsRecord settings = MakeUnsetSettingsRecord();
     settings[0] = 4;
     if (c.schedule) settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
-    const size_t expected = c.schedule ? 3 : 2;
+    const size_t expected = 2;  // the connect's read, the sync's re-read
     if (c.page == MODE_PAGE_CLOCK) {
       link.bridge->SyncTime(int64_t{1700000000});
     } else {

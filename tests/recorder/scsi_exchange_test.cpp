@@ -94,6 +94,36 @@ TEST(RequestBlock, SenseKeyOfFixedAndDescriptorSense) {
   for (const Case& c : cases) EXPECT_EQ(SenseKey(c.sense.data(), c.sense.size()), c.key);
 }
 
+TEST(RequestBlock, AdditionalSenseOfFixedAndDescriptorSense) {
+  std::vector<uint8_t> fixed(18, 0);
+  fixed[0] = 0x70;
+  fixed[2] = 0x02;
+  fixed[7] = 10;
+  fixed[12] = 0x04;
+  fixed[13] = 0x01;
+  std::vector<uint8_t> shortFixed = fixed;
+  shortFixed[7] = 5;  // the additional length stops before the ASC
+  std::vector<uint8_t> deferred = fixed;
+  deferred[0] = 0x71;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> sense;
+    int code;
+  } cases[] = {
+      {"fixed", fixed, 0x0401},
+      {"fixed, deferred", deferred, 0x0401},
+      {"fixed, cut at 13 bytes", {fixed.begin(), fixed.begin() + 13}, -1},
+      {"fixed, additional length too small", shortFixed, -1},
+      {"descriptor", {0x72, 0x02, 0x04, 0x01}, 0x0401},
+      {"descriptor, cut", {0x72, 0x02, 0x04}, -1},
+      {"no sense", std::vector<uint8_t>(18, 0), -1},
+      {"empty", {}, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AdditionalSense(c.sense.data(), c.sense.size()), c.code) << c.what;
+  }
+}
+
 class ScsiExchangeTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -155,51 +185,70 @@ TEST_F(ScsiExchangeTest, RecorderTestRefusesFailedInquiriesAndOtherDrives) {
 
 // Success needs the call, good host/driver status and GOOD SCSI status. A
 // CHECK CONDITION with good-looking data is refused (the earlier tool took
-// it); UNIT ATTENTION is tried once more.
+// it); UNIT ATTENTION is tried once more. A failure says whether the
+// recorder is becoming ready (NOT READY, 04/01 only) or gave no answer.
 TEST_F(ScsiExchangeTest, OnlyAGoodStatusReadsAndAFailedReadLeavesTheRecord) {
+  using Outcome = CommandOutcome;
   struct Case {
     const char* what;
     std::optional<Action> action;
-    uint8_t senseKey;
+    uint8_t senseKey, asc, ascq;
     int times;
-    bool read;
+    Outcome outcome;
     size_t commands;
   } cases[] = {
-      {"good", std::nullopt, 0, 0, true, 1},
-      {"call fails", Action::kCallFails, 0, 1, false, 1},
-      {"transport error", Action::kTransportError, 0, 1, false, 1},
-      {"check condition", Action::kCheckCondition, 0x05, 1, false, 1},
-      {"check condition with data", Action::kCheckConditionWithData, 0x05, 1, false, 1},
-      {"unit attention with data, once", Action::kCheckConditionWithData, 0x06, 1, true, 2},
-      {"short transfer", Action::kShortTransfer, 0, 1, false, 1},
-      {"unit attention once", Action::kCheckCondition, 0x06, 1, true, 2},
-      {"unit attention twice", Action::kCheckCondition, 0x06, 2, false, 2},
+      {"good", std::nullopt, 0, 0, 0, 0, Outcome::kGood, 1},
+      {"call fails", Action::kCallFails, 0, 0, 0, 1, Outcome::kFailed, 1},
+      {"transport error", Action::kTransportError, 0, 0, 0, 1, Outcome::kFailed, 1},
+      {"timed out", Action::kTimedOut, 0, 0, 0, 1, Outcome::kTimedOut, 1},
+      {"check condition", Action::kCheckCondition, 0x05, 0x24, 0, 1, Outcome::kFailed, 1},
+      {"check condition with data", Action::kCheckConditionWithData, 0x05, 0x24, 0, 1,
+       Outcome::kFailed, 1},
+      {"unit attention with data, once", Action::kCheckConditionWithData, 0x06, 0x28, 0, 1,
+       Outcome::kGood, 2},
+      {"short transfer", Action::kShortTransfer, 0, 0, 0, 1, Outcome::kFailed, 1},
+      {"unit attention once", Action::kCheckCondition, 0x06, 0x28, 0, 1, Outcome::kGood, 2},
+      {"unit attention twice", Action::kCheckCondition, 0x06, 0x28, 0, 2, Outcome::kFailed, 2},
+      {"becoming ready", Action::kCheckCondition, 0x02, 0x04, 0x01, 1, Outcome::kBecomingReady, 1},
+      {"becoming ready, with data", Action::kCheckConditionWithData, 0x02, 0x04, 0x01, 1,
+       Outcome::kBecomingReady, 1},
+      {"not ready, initializing command required", Action::kCheckCondition, 0x02, 0x04, 0x02, 1,
+       Outcome::kFailed, 1},
+      {"not ready, no medium", Action::kCheckCondition, 0x02, 0x3A, 0x00, 1, Outcome::kFailed, 1},
+      {"04/01 under another key", Action::kCheckCondition, 0x05, 0x04, 0x01, 1, Outcome::kFailed,
+       1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     EmulatedDrive& drive = storage.AddRecorder('E');
     drive.SetPage(MODE_PAGE_SETTINGS, Counting(48, 7));
     if (c.action) {
       EmulatedFault fault;
       fault.action = *c.action;
       fault.senseKey = c.senseKey;
+      fault.asc = c.asc;
+      fault.ascq = c.ascq;
       fault.times = c.times;
       fault.transferred = 6 + 47;  // one byte short
       drive.AddFault(fault);
     }
     DeviceRecord record = MakeClearedRecord('E');
     record.settings.fill(0xAB);
-    EXPECT_EQ(ReadSettings(storage, record), c.read) << c.what;
+    const CommandResult result = ReadSettings(storage, record);
+    const bool read = c.outcome == Outcome::kGood;
+    EXPECT_EQ(result.outcome(), c.outcome);
+    EXPECT_EQ(static_cast<bool>(result), read);
     SettingsRecord expected;
-    if (c.read) {
+    if (read) {
       const auto page = Counting(48, 7);
       std::copy(page.begin(), page.end(), expected.begin());
     } else {
       expected.fill(0xAB);
     }
-    EXPECT_EQ(record.settings, expected) << c.what;
-    EXPECT_EQ((record.partsRead & PART_SETTINGS) != 0, c.read) << c.what;
-    EXPECT_EQ(drive.Commands().size(), c.commands) << c.what;
-    EXPECT_EQ(drive.OpenCount(), 1) << c.what;
+    EXPECT_EQ(record.settings, expected);
+    EXPECT_EQ((record.partsRead & PART_SETTINGS) != 0, read);
+    EXPECT_EQ(drive.Commands().size(), c.commands);
+    EXPECT_EQ(drive.OpenCount(), 1);
   }
 }
 
@@ -216,6 +265,7 @@ TEST_F(ScsiExchangeTest, AFailedWriteReportsFalseAndTheRecorderKeepsItsPage) {
       {"nothing went out", Action::kShortTransfer, 0},
       {"the header only", Action::kShortTransfer, 6},
       {"one byte short", Action::kShortTransfer, 62},
+      {"timed out", Action::kTimedOut, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +279,9 @@ TEST_F(ScsiExchangeTest, AFailedWriteReportsFalseAndTheRecorderKeepsItsPage) {
     drive.AddFault(fault);
     DeviceRecord record = MakeClearedRecord('E');
     record.settings.fill(3);
-    EXPECT_FALSE(WriteSettings(storage, record));
+    const CommandResult written = WriteSettings(storage, record);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.outcome() == CommandOutcome::kTimedOut, c.action == Action::kTimedOut);
     EXPECT_EQ(drive.Page(MODE_PAGE_SETTINGS), before);
     record.schedulePacket[0] = SCHEDULE_KIND_I;
     drive.AddFault(fault);

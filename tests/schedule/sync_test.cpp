@@ -62,14 +62,14 @@ void EditSlotsOneToThree(wxFrame* frame, DvrInfo& info) {
   editor->Destroy();
 }
 
-// A scheduled settings sync, then its two re-reads.
+// A scheduled settings sync, then its re-read after the last packet.
 void SyncScheduledSettings(recorder_test::LinkFixture& link) {
   SettingsRecord settings = MakeUnsetSettingsRecord();
   for (size_t i = 0; i < 17; ++i) settings[i] = 1;
   settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
   const size_t before = link.Reports().size();
   link.bridge->SyncSettings(settings);
-  ASSERT_TRUE(link.WaitForReports(before + 2));  // re-read after the settings and packet 0
+  ASSERT_TRUE(link.WaitForReports(before + 1));
   ASSERT_TRUE(link.Settle());
 }
 

@@ -75,8 +75,12 @@ TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
       {"app %z %f", {}},         // a code the rules do not define
       {"app %f %", {}},          // a lone % at the end
       {"app \"unclosed %f", {}},  // broken quoting
-      {"/usr/bin/installer", {}},  // the package would not be passed
+      // Without a field code for it the file goes last, as the desktop passes it.
+      {"/usr/bin/installer", {"/usr/bin/installer", f}},
+      {"wine start /unix", {"wine", "start", "/unix", f}},
+      {"app --name=%c 100%%", {"app", "--name=Fake Opener", "100%", f}},
       {"%f", {}},                // the package itself is no program
+      {"%f app", {}},
       {"", {}},
       {"   ", {}},
   };
@@ -143,8 +147,43 @@ TEST(DesktopHandler, ProgramToStart) {
     const StartedProgram started = ProgramToStart(FromStd(c.args));
     EXPECT_EQ(started.name.utf8_string(), c.program);
     EXPECT_EQ(started.found, c.found);
+    ASSERT_LT(started.index, c.args.size());
+    EXPECT_EQ(c.args[started.index], c.program);
   }
   fs::remove(plain);
+}
+
+// A type whose registered opener the desktop leaves out because it is not
+// installed: what is missing is named.
+TEST(DesktopHandler, NamesWhatIsMissingOfAnOpenerThatIsNotInstalled) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  struct Case {
+    const char* type;
+    const char* id;
+    const char* name;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"application/x-kemrith-tryexec", "kemrith-try-exec.desktop", "Try Exec",
+       desktop.goneProgram.string()},
+      {"application/x-kemrith-noprogram", "kemrith-no-program.desktop", "No Program",
+       desktop.goneProgram.string()},
+      {"application/x-kemrith-noentry", "kemrith-not-there.desktop", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_FALSE(FindDesktopHandler(c.type));  // as the desktop sees it
+    const std::optional<UninstalledHandler> missing = FindUninstalledHandler(c.type);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->desktopId, c.id);
+    EXPECT_EQ(missing->name, c.name);
+    EXPECT_EQ(missing->program.utf8_string(), c.program);
+  }
+  // Nothing registered, or an opener that is installed: nothing is missing.
+  for (const char* type : {"application/x-kemrith-nohandler", "application/x-kemrith-unheard-of",
+                           "application/x-msi"}) {
+    EXPECT_FALSE(FindUninstalledHandler(type)) << type;
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class ScratchDesktopOwner {
     d.handlerFolder = d.root / "Home Of Alice";
     fs::create_directories(d.handlerFolder);
     d.goneProgram = d.root / "Program Files" / "Gone Wine" / "Bin" / "wine";
+    d.brokenProgram = d.root / "Program Files" / "Broken Wine" / "Bin" / "wine";
+    d.missingFolder = d.root / "No Such Folder";
     d.record = d.root / "arguments";
     d.release = d.root / "release";
     // The system's data folders stay: GTK needs their MIME database and icons.
@@ -60,6 +62,8 @@ class ScratchDesktopOwner {
               "  sleep 0.01\n"
               "done\n");
     fs::permissions(d.installer, fs::perms::owner_all);
+    WriteFile(d.brokenProgram, "#!" + (d.root / "No Such Interpreter" / "sh").string() + "\n");
+    fs::permissions(d.brokenProgram, fs::perms::owner_all);
 
     // In the file: \\ before " $ \ (the key file's escape of the Exec quoting's
     // backslash) and %% for a per cent sign.
@@ -82,6 +86,21 @@ class ScratchDesktopOwner {
         {"kemrith-no-file.desktop", "Fake Installer Without File", installer + " start /unix"},
         {"kemrith-gone-wine.desktop", "Gone Wine",
          wine + "\"" + d.goneProgram.string() + "\" start /unix %f"},
+        {"kemrith-broken-wine.desktop", "Broken Wine",
+         wine + "\"" + d.brokenProgram.string() + "\" start /unix %f"},
+        {"kemrith-broken-direct.desktop", "Broken Direct",
+         "\"" + d.brokenProgram.string() + "\" start /unix %f"},
+        {"kemrith-no-folder.desktop", "No Folder", installer + " %f",
+         "Path=" + d.missingFolder.string() + "\n"},
+        {"kemrith-relative-folder.desktop", "Relative Folder", installer + " %f",
+         "Path=" + d.handlerFolder.filename().string() + "\n"},
+        {"kemrith-file-folder.desktop", "File Folder", installer + " %f",
+         "Path=" + d.installer.string() + "\n"},
+        {"kemrith-bad-exec.desktop", "Bad Exec", installer + " %z %f"},
+        {"kemrith-try-exec.desktop", "Try Exec", installer + " %f",
+         "TryExec=" + d.goneProgram.string() + "\n"},
+        {"kemrith-no-program.desktop", "No Program",
+         "\"" + d.goneProgram.string() + "\" start /unix %f"},
         {"kemrith-listed-first.desktop", "Listed First", installer + " first %f"},
         {"kemrith-chosen.desktop", "Chosen", installer + " chosen %f"},
     };
@@ -94,6 +113,15 @@ class ScratchDesktopOwner {
         {"msi", "application/x-msi", "kemrith-fake-wine.desktop;"},
         {"nofile", "application/x-kemrith-nofile", "kemrith-no-file.desktop;"},
         {"gone", "application/x-kemrith-gone", "kemrith-gone-wine.desktop;"},
+        {"broken", "application/x-kemrith-broken", "kemrith-broken-wine.desktop;"},
+        {"brokendirect", "application/x-kemrith-brokendirect", "kemrith-broken-direct.desktop;"},
+        {"nofolder", "application/x-kemrith-nofolder", "kemrith-no-folder.desktop;"},
+        {"relativefolder", "application/x-kemrith-relativefolder", "kemrith-relative-folder.desktop;"},
+        {"filefolder", "application/x-kemrith-filefolder", "kemrith-file-folder.desktop;"},
+        {"badexec", "application/x-kemrith-badexec", "kemrith-bad-exec.desktop;"},
+        {"tryexec", "application/x-kemrith-tryexec", "kemrith-try-exec.desktop;"},
+        {"noprogram", "application/x-kemrith-noprogram", ""},  // mimeapps.list's default
+        {"noentry", "application/x-kemrith-noentry", "kemrith-not-there.desktop;"},
         {"nohandler", "application/x-kemrith-nohandler", ""},
         {"chosen", "application/x-kemrith-chosen", "kemrith-listed-first.desktop;kemrith-chosen.desktop;"},
     };
@@ -116,7 +144,8 @@ class ScratchDesktopOwner {
       std::fprintf(stderr, "update-mime-database failed: the test types are unknown (shared-mime-info)\n");
     WriteFile(d.dataHome / "applications" / "mimeinfo.cache", cache);
     WriteFile(d.configHome / "mimeapps.list",
-              "[Default Applications]\napplication/x-kemrith-chosen=kemrith-chosen.desktop\n");
+              "[Default Applications]\napplication/x-kemrith-chosen=kemrith-chosen.desktop\n"
+              "application/x-kemrith-noprogram=kemrith-no-program.desktop\n");
   }
 
   ~ScratchDesktopOwner() {

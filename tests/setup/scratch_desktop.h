@@ -9,8 +9,18 @@
 // cache and mimeapps.list, as update-mime-database and a desktop write them):
 //   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f,
 //               run in <handlerFolder>
-//   .nofile     an opener whose Exec takes no file
+//   .nofile     an opener whose Exec has no field code for the file
 //   .gone       a Wine-like opener whose program (after env) does not exist
+//   .broken     a Wine-like opener whose program (after env) is a script whose
+//               interpreter does not exist: it exists, but cannot be executed
+//   .brokendirect  the same script started without env
+//   .nofolder, .relativefolder, .filefolder
+//               openers whose Path does not exist, is relative, names a file
+//   .badexec    an opener whose Exec has a field code the rules do not define
+//   .tryexec    an opener whose TryExec does not exist (the desktop drops it)
+//   .noprogram  an opener whose Exec's program does not exist (dropped too),
+//               mimeapps.list's default rather than the cache's
+//   .noentry    a type whose registered desktop entry does not exist
 //   .nohandler  a type without an opener
 //   .chosen     two openers; mimeapps.list makes the second the default
 
@@ -27,6 +37,8 @@ struct ScratchDesktop {
   std::filesystem::path winePrefix;   // what the .msi opener sets WINEPREFIX to
   std::filesystem::path handlerFolder;  // the .msi opener's Path
   std::filesystem::path goneProgram;  // the .gone opener's missing program
+  std::filesystem::path brokenProgram;  // the .broken openers' script
+  std::filesystem::path missingFolder;  // the .nofolder opener's Path
   std::filesystem::path record;       // the fake installer's WINEPREFIX, folder and arguments,
                                       // NUL-separated
   std::filesystem::path release;      // the fake installer ends once this exists

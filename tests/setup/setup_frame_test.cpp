@@ -78,6 +78,19 @@ class SetupDesktop : public ::testing::Test {
     return test_support::PumpUntil([&] { return !frame; });
   }
 
+  // Clicks OK and returns the one message box it showed.
+  std::optional<test_support::ShownDialog> RefusedBox(const wxWeakRef<wxMainFrame>& frame) {
+    test_support::ScopedModalAnswer answer(wxID_OK);
+    Click(frame->GetOkButton());
+    EXPECT_EQ(answer.shown().size(), 1u);
+    if (answer.shown().size() != 1) return std::nullopt;
+    const test_support::ShownDialog& box = answer.shown()[0];
+    EXPECT_TRUE(box.isMessageBox);
+    EXPECT_EQ(box.title, "Kemrith Setup");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    return box;
+  }
+
   fs::path m_root, m_work, m_record, m_release;
   wxString m_oldCwd;
 };
@@ -190,38 +203,88 @@ TEST_F(SetupWindow, CancelAndCloseBoxRunNothing) {
 // Without an opener it can start, Setup runs nothing and says why, instead of
 // closing as if the installation had run.
 TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
-  const std::string gone = setup_test::Desktop().goneProgram.string();
-  const std::string nofile = (setup_test::Desktop().dataHome / "applications" /
-                              "kemrith-no-file.desktop").string();
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const std::string gone = desktop.goneProgram.string();
+  const std::string broken = desktop.brokenProgram.string();
+  const std::string installer = desktop.installer.string();
+  const std::string badexec = (desktop.dataHome / "applications" / "kemrith-bad-exec.desktop").string();
   struct Case {
     const char* package;
     std::string reason;
+    // Where the system says why: `reason` is the start, this is in the rest.
+    std::string systemReasonNames = "";
   };
   const Case cases[] = {
       {"Kemrith1011.nohandler", "no program is registered to open \".nohandler\" files."},
       {"Kemrith1011.unknownext", "no program is registered to open \".unknownext\" files."},
-      {"Kemrith1011.nofile", "the command line of \"Fake Installer Without File\", registered to "
-                             "open \".nofile\" files, cannot be used (" + nofile + ")."},
+      // Registered, but the desktop leaves the opener out: not installed.
+      {"Kemrith1011.tryexec", "\"Try Exec\", registered to open \".tryexec\" files, is not "
+                              "installed: its program \"" + gone + "\" cannot be found."},
+      {"Kemrith1011.noprogram", "\"No Program\", registered to open \".noprogram\" files, is not "
+                                "installed: its program \"" + gone + "\" cannot be found."},
+      {"Kemrith1011.noentry", "\"kemrith-not-there.desktop\", registered to open \".noentry\" "
+                              "files, is not installed: its desktop entry cannot be found."},
+      {"Kemrith1011.badexec", "the command line of \"Bad Exec\", registered to open \".badexec\" "
+                              "files, cannot be used (" + badexec + ")."},
       // Its program after env does not exist: the case wx's lower-casing made
       // of every opener with capitals in its path.
       {"Kemrith1011.gone", "\"Gone Wine\", registered to open \".gone\" files, cannot start its "
                            "program \"" + gone + "\"."},
+      // The program exists but cannot be executed (its interpreter is missing),
+      // after env or on its own.
+      {"Kemrith1011.broken", "\"Broken Wine\", registered to open \".broken\" files, cannot start "
+                             "its program \"" + broken + "\": ", broken},
+      {"Kemrith1011.brokendirect", "\"Broken Direct\", registered to open \".brokendirect\" files, "
+                                   "cannot start its program \"" + broken + "\": ", broken},
+      // Its folder does not exist, is relative, is a file.
+      {"Kemrith1011.nofolder", "\"No Folder\", registered to open \".nofolder\" files, cannot "
+                               "start its program \"" + installer + "\": ",
+       desktop.missingFolder.string()},
+      {"Kemrith1011.relativefolder", "\"Relative Folder\", registered to open \".relativefolder\" "
+                                     "files, cannot start its program \"" + installer + "\": its "
+                                     "folder \"Home Of Alice\" is not a full path."},
+      {"Kemrith1011.filefolder", "\"File Folder\", registered to open \".filefolder\" files, "
+                                 "cannot start its program \"" + installer + "\": ", installer},
   };
+  // A relative Path is refused even where Setup's folder holds that folder.
+  fs::create_directories(m_work / desktop.handlerFolder.filename());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.package);
     wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
     frame->GetLanguageList()->SetSelection(3);
-    test_support::ScopedModalAnswer answer(wxID_OK);
-    Click(frame->GetOkButton());
-    ASSERT_EQ(answer.shown().size(), 1u);
-    const test_support::ShownDialog& box = answer.shown()[0];
-    EXPECT_TRUE(box.isMessageBox);
-    EXPECT_EQ(box.title, "Kemrith Setup");
-    EXPECT_TRUE(box.style & wxICON_ERROR);
-    EXPECT_EQ(box.message.utf8_string(), std::string("The installer package \"") + c.package +
-                                             "\" cannot be opened on this system:\n" + c.reason);
+    const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
+    ASSERT_TRUE(box);
+    const std::string intro = std::string("The installer package \"") + c.package +
+                              "\" cannot be opened on this system:\n";
+    const std::string message = box->message.utf8_string();
+    if (c.systemReasonNames.empty()) {
+      EXPECT_EQ(message, intro + c.reason);
+    } else {
+      const size_t fixed = intro.size() + c.reason.size();
+      EXPECT_EQ(message.substr(0, fixed), intro + c.reason);
+      EXPECT_NE(message.find(c.systemReasonNames, fixed), std::string::npos) << message;
+      EXPECT_EQ(message.back(), '.');
+    }
     EXPECT_TRUE(Gone(frame));
   }
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// Setup's folder removed while it runs: there is no package to hand on, and
+// no path made of nothing names a file at the root.
+TEST_F(SetupWindow, APackageInAFolderThatIsGoneIsNotFound) {
+  const fs::path folder = m_work / "Removed Folder";
+  fs::create_directories(folder);
+  ASSERT_TRUE(wxSetWorkingDirectory(folder.string()));
+  fs::remove(folder);
+  test_support::ScopedLogCapture log;
+  wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
+  const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->message, "The installer package \"Kemrith1011.msi\" cannot be found: the folder "
+                          "Setup was started in no longer exists.");
+  EXPECT_TRUE(log.entries().empty());
+  EXPECT_TRUE(Gone(frame));
   EXPECT_FALSE(RecordedArguments());
 }
 
@@ -266,6 +329,8 @@ class RunWatch : public wxTimer {
 // The opener runs as the desktop registered it: its program path, its env
 // word and a quoted word keep their capitals, blanks and escapes, it runs in
 // the entry's folder, and the package and the transform are one argument each.
+// An opener whose Exec has no field code for the file gets it last, as the
+// desktop gives it (.nofile: no env, no Path).
 TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
   const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
   struct Case {
@@ -281,9 +346,11 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
       {2, "sub dir/--display=:0.msi", {"TRANSFORMS=:zh-cn.mst"}, L"\u5B89\u88C5\u8FDB\u884C\u4E2D..."},
       {3, "a;b|c&d>e %f 100%%.msi", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
       {4, "Kemrith1011.msi", {"TRANSFORMS=:fr-fr.mst"}, L"installation en cours..."},
+      {0, "Kemrith1011.nofile", {}, L"Installation in progress..."},
+      {3, "it's a \"test\".nofile", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.selection);
+    SCOPED_TRACE(c.package);
     ClearRun();
     wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
     frame->GetLanguageList()->SetSelection(c.selection);
@@ -305,8 +372,10 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
 
     // WINEPREFIX, the folder it runs in (the entry's Path), its arguments.
     std::vector<std::string> expected{desktop.winePrefix.string(), desktop.handlerFolder.string(),
-                                      desktop.msiTitleWord, "start", "/unix",
-                                      (m_work / c.package).string()};
+                                      desktop.msiTitleWord, "start", "/unix"};
+    if (wxString(c.package).EndsWith(".nofile"))
+      expected = {"(unset)", m_work.string(), "start", "/unix"};
+    expected.push_back((m_work / c.package).string());
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(RecordedArguments(), expected);
     EXPECT_TRUE(Gone(frame));  // Setup ends once the run has returned

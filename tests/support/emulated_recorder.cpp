@@ -181,6 +181,7 @@ void EmulatedDrive::AddFault(const EmulatedFault& fault) {
 void EmulatedDrive::ClearFaults() {
   std::lock_guard lock(m_lock);
   m_faults.clear();
+  m_stoppedAnswering = false;
   m_failOpens = 0;
   m_failRenames = 0;
 }
@@ -341,6 +342,56 @@ bool EmulatedStorage::IsRemovable(char letter) {
   if (!drive) return false;
   std::lock_guard lock(drive->m_lock);
   return drive->m_removable;
+}
+
+EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip, int times) {
+  EmulatedFault fault;
+  fault.action = EmulatedFault::Action::kCheckCondition;
+  fault.kind = kind;
+  fault.page = page;
+  fault.senseKey = 0x02;
+  fault.asc = 0x04;
+  fault.ascq = 0x00;
+  fault.skip = skip;
+  fault.times = times;
+  return fault;
+}
+
+CommandGate::CommandGate(EmulatedDrive& drive, Match match)
+    : m_drive(drive), m_state(std::make_shared<State>()) {
+  m_state->match = std::move(match);
+  m_drive.SetCommandHook([state = m_state](const EmulatedCommand& command) {
+    std::unique_lock lock(state->lock);
+    if (!state->armed || !state->match(command)) return;
+    state->armed = false;
+    state->held = true;
+    state->opened.wait(lock, [&] { return state->open; });
+    state->held = false;
+  });
+}
+
+CommandGate::~CommandGate() {
+  Open();
+  m_drive.SetCommandHook({});
+}
+
+bool CommandGate::Held() const {
+  std::lock_guard lock(m_state->lock);
+  return m_state->held;
+}
+
+void CommandGate::Open() {
+  {
+    std::lock_guard lock(m_state->lock);
+    m_state->open = true;
+  }
+  m_state->opened.notify_all();
+}
+
+CommandGate::Match SelectOf(uint8_t page) {
+  return [page](const EmulatedCommand& command) {
+    return command.kind == EmulatedCommandKind::kModeSelect && command.page == page;
+  };
 }
 
 }  // namespace test_support

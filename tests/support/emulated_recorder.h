@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,14 @@ struct EmulatedFault {
     kPacketIndex,             // a schedule packet reply carries `value` in byte 1
     kPacketKind,              // a schedule packet reply carries `value` in byte 0
     kRemove,                  // the device goes away as the command arrives
+    // No answer within the command's time-out: the call goes through and
+    // says it timed out, at once (after the command hook), nothing applied.
+    // Only SCSI commands time out; the geometry query, which the kernel
+    // answers itself, never matches it.
+    kTimedOut,
+    // kTimedOut for this command and every SCSI command after it, whatever
+    // it is, until ClearFaults (the recorder is re-plugged).
+    kStopsAnswering,
   };
   Action action = Action::kCallFails;
   std::optional<EmulatedCommandKind> kind{};
@@ -60,6 +69,10 @@ struct EmulatedFault {
   uint32_t transferred = 0;
   uint8_t value = 0;
 };
+
+// CHECK CONDITION, NOT READY (ASC 04, ASCQ 00: no reason to expect it soon)
+// for the commands of `kind` on `page`, after `skip` of them, `times` times.
+EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0, int times = 1);
 
 // The entries of a drive's root and of its folders, as names in file-system
 // order (the order they were added; a rename keeps the place).
@@ -201,6 +214,7 @@ class EmulatedDrive {
     int fired = 0;
   };
   std::vector<ArmedFault> m_faults;
+  bool m_stoppedAnswering = false;  // a kStopsAnswering fault fired
   int m_failOpens = 0;
   std::chrono::microseconds m_latency{0};
   std::function<void(const EmulatedCommand&)> m_hook;
@@ -252,5 +266,35 @@ class EmulatedStorage : public platform::Storage {
   std::vector<std::shared_ptr<EmulatedDrive>> m_all;
   int m_refreshCount = 0;
 };
+
+// Holds the device worker at the first command of `drive` that `match` lets
+// through, until Open(); every later command passes. For tests that act while
+// a request runs: a gate, never a sleep.
+class CommandGate {
+ public:
+  using Match = std::function<bool(const EmulatedCommand&)>;
+  CommandGate(EmulatedDrive& drive, Match match);
+  ~CommandGate();  // opens it and takes the hook off the drive
+  CommandGate(const CommandGate&) = delete;
+  CommandGate& operator=(const CommandGate&) = delete;
+
+  bool Held() const;  // the worker waits at the gate now
+  void Open();
+
+ private:
+  struct State {
+    std::mutex lock;
+    std::condition_variable opened;
+    Match match;
+    bool armed = true;
+    bool held = false;
+    bool open = false;
+  };
+  EmulatedDrive& m_drive;
+  std::shared_ptr<State> m_state;  // shared with the hook, which may outlive a call
+};
+
+// A MODE SELECT of the page: the write of a sync.
+CommandGate::Match SelectOf(uint8_t page);
 
 }  // namespace test_support

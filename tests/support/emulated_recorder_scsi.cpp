@@ -126,6 +126,12 @@ std::vector<std::string> CheckBlock(const RequestBlock& b, EmulatedCommand& comm
 }
 
 bool Matches(const EmulatedFault& f, const EmulatedCommand& c) {
+  // The kernel answers the size query from what it knows of the disk.
+  using Action = EmulatedFault::Action;
+  if ((f.action == Action::kTimedOut || f.action == Action::kStopsAnswering) &&
+      c.kind == EmulatedCommandKind::kGeometry) {
+    return false;
+  }
   return (!f.kind || *f.kind == c.kind) && (!f.page || *f.page == c.page) &&
          (!f.subpage || *f.subpage == c.subpage);
 }
@@ -229,8 +235,13 @@ PassThroughResult EmulatedDrive::Execute(uint64_t generation, RequestBlock& bloc
       for (const auto& error : errors) ProtocolError(Describe(command) + ": " + error);
       return {};
     }
-    if (const EmulatedFault* armed = TakeFault(command)) fault = *armed;
+    if (m_stoppedAnswering) {
+      fault = EmulatedFault{.action = EmulatedFault::Action::kTimedOut};
+    } else if (const EmulatedFault* armed = TakeFault(command)) {
+      fault = *armed;
+    }
     if (fault && fault->action == EmulatedFault::Action::kRemove) Detach();
+    if (fault && fault->action == EmulatedFault::Action::kStopsAnswering) m_stoppedAnswering = true;
   }
   BeforeAnswer(command);
   std::lock_guard lock(m_lock);
@@ -246,6 +257,10 @@ void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* 
   const std::optional<Action> action = fault ? std::optional(fault->action) : std::nullopt;
   if (action == Action::kCallFails) return;
   result.called = true;
+  if (action == Action::kTimedOut || action == Action::kStopsAnswering) {
+    result.timedOut = true;
+    return;
+  }
   if (action == Action::kTransportError) return;
   result.transportOk = true;
 

@@ -199,6 +199,14 @@ TEST_F(OptionPageTest, StoreThatCannotBeWrittenStaysNotSavedWithoutABox) {
       {"store file is a folder",
        [](const ScopedConfigHome& h) { fs::create_directories(h.StoreFile()); },
        [](const ScopedConfigHome& h) { fs::remove_all(h.StoreFile()); }},
+      // Read-only: left unwritten, even where the process is root.
+      {"store file is read-only",
+       [](const ScopedConfigHome& h) {
+         fs::create_directories(h.StoreFile().parent_path());
+         std::ofstream(h.StoreFile()) << "";
+         fs::permissions(h.StoreFile(), fs::perms(0444));
+       },
+       [](const ScopedConfigHome& h) { fs::permissions(h.StoreFile(), fs::perms(0644)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -249,6 +249,42 @@ TEST_F(OptionStoreTest, AKeyThatCannotBeOpenedOrWrittenReportsFailure) {
   EXPECT_FALSE(closed.QueryString("CurrentLanguage", language));
 }
 
+// A save keeps the file's mode; a file that may not be written stays as it
+// is and the save fails (the process may be root, which the mode alone stops).
+TEST_F(OptionStoreTest, SavingKeepsTheFilesModeAndLeavesAReadOnlyFileUnwritten) {
+  const struct {
+    fs::perms mode;
+    bool written;
+  } cases[] = {
+      {fs::perms(0644), true}, {fs::perms(0600), true}, {fs::perms(0640), true},
+      {fs::perms(0664), true}, {fs::perms(0444), false}, {fs::perms(0400), false},
+  };
+  const std::string before = "CurrentLanguage=sz:fr_FR\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    fs::create_directories(StoreFile().parent_path());
+    std::ofstream(StoreFile()) << before;
+    fs::permissions(StoreFile(), c.mode);
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    EXPECT_EQ(key.SetString("CurrentLanguage", "de_DE"), c.written);
+    EXPECT_EQ(key.SetDword("CurrentSettingsMode", 1), c.written);
+    EXPECT_EQ(fs::status(StoreFile()).permissions(), c.mode);
+    wxString language;
+    EXPECT_TRUE(key.QueryString("CurrentLanguage", language));
+    EXPECT_EQ(language, c.written ? "de_DE" : "fr_FR");
+    if (!c.written) {
+      EXPECT_EQ(ReadFile(StoreFile()), before);
+    }
+    fs::remove_all(StoreFile().parent_path());
+  }
+  // A new file is readable by all, as before.
+  OptionKey fresh;
+  ASSERT_TRUE(fresh.Open());
+  ASSERT_TRUE(fresh.SetDword("CurrentSettingsMode", 1));
+  EXPECT_EQ(fs::status(StoreFile()).permissions(), fs::perms(0644));
+}
+
 TEST_F(OptionStoreTest, TheStoreLiesUnderTheConfigurationHome) {
   const struct {
     std::optional<std::string> xdg, home;

@@ -169,21 +169,24 @@ TEST(EmulatedRecorder, FaultsFireOnTheCommandsTheyMatch) {
   struct Case {
     const char* name;
     EmulatedFault fault;
-    bool called, transportOk;
+    bool called, transportOk, timedOut;
     uint8_t status;
     uint32_t transferred;
     uint8_t senseKey;
     uint8_t packetKind, packetIndex;
   };
   const Case cases[] = {
-      {"call fails", {.action = Action::kCallFails}, false, false, 0xFF, 0, 0, 0, 0},
-      {"transport", {.action = Action::kTransportError}, true, false, 0xFF, 0, 0, 0, 0},
-      {"unit attention", {.action = Action::kCheckCondition}, true, true, 2, 0, 6, 0, 0},
+      {"call fails", {.action = Action::kCallFails}, false, false, false, 0xFF, 0, 0, 0, 0},
+      {"transport", {.action = Action::kTransportError}, true, false, false, 0xFF, 0, 0, 0, 0},
+      {"timed out", {.action = Action::kTimedOut}, true, false, true, 0xFF, 0, 0, 0, 0},
+      {"unit attention", {.action = Action::kCheckCondition}, true, true, false, 2, 0, 6, 0, 0},
       {"check with data",
-       {.action = Action::kCheckConditionWithData, .senseKey = 0x03}, true, true, 2, 54, 3, 3, 1},
-      {"short", {.action = Action::kShortTransfer, .transferred = 20}, true, true, 0, 20, 0, 3, 1},
-      {"index", {.action = Action::kPacketIndex, .value = 7}, true, true, 0, 54, 0, 3, 7},
-      {"kind", {.action = Action::kPacketKind, .value = 4}, true, true, 0, 54, 0, 4, 1},
+       {.action = Action::kCheckConditionWithData, .senseKey = 0x03},
+       true, true, false, 2, 54, 3, 3, 1},
+      {"short",
+       {.action = Action::kShortTransfer, .transferred = 20}, true, true, false, 0, 20, 0, 3, 1},
+      {"index", {.action = Action::kPacketIndex, .value = 7}, true, true, false, 0, 54, 0, 3, 7},
+      {"kind", {.action = Action::kPacketKind, .value = 4}, true, true, false, 0, 54, 0, 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +209,7 @@ TEST(EmulatedRecorder, FaultsFireOnTheCommandsTheyMatch) {
     auto r = Exchange(storage, 'F', block);
     EXPECT_EQ(r.called, c.called);
     EXPECT_EQ(r.transportOk, c.transportOk);
+    EXPECT_EQ(r.timedOut, c.timedOut);
     if (c.transportOk) {
       EXPECT_EQ(r.scsiStatus, c.status);
       EXPECT_EQ(block[2], c.status);
@@ -226,7 +230,8 @@ TEST(EmulatedRecorder, FaultsFireOnTheCommandsTheyMatch) {
 TEST(EmulatedRecorder, FailedOrRefusedWritesAreNotApplied) {
   using Action = EmulatedFault::Action;
   for (Action action : {Action::kCallFails, Action::kCheckCondition,
-                        Action::kCheckConditionWithData, Action::kShortTransfer}) {
+                        Action::kCheckConditionWithData, Action::kShortTransfer,
+                        Action::kTimedOut}) {
     EmulatedStorage storage;
     EmulatedDrive& dvr = storage.AddRecorder('D');
     dvr.AddFault({.action = action, .kind = EmulatedCommandKind::kModeSelect, .transferred = 6});
@@ -234,6 +239,31 @@ TEST(EmulatedRecorder, FailedOrRefusedWritesAreNotApplied) {
     Exchange(storage, 'D', block);
     EXPECT_EQ(dvr.Page(0x25), std::vector<uint8_t>(48, 0)) << int(action);
   }
+}
+
+// A recorder that stops answering times out on every SCSI command after the
+// one the fault matched, until it is re-plugged; the size query is the
+// kernel's own and still answers.
+TEST(EmulatedRecorder, ARecorderThatStopsAnsweringTimesOutOnEveryCommandButTheSizeQuery) {
+  EmulatedStorage storage;
+  EmulatedDrive& dvr = storage.AddRecorder('D');
+  dvr.AddFault({.action = EmulatedFault::Action::kStopsAnswering,
+                .kind = EmulatedCommandKind::kModeSense,
+                .page = 0x25});
+  RequestBlock inquiry = Inquiry();
+  EXPECT_FALSE(Exchange(storage, 'D', inquiry).timedOut) << "before the fault fired";
+  for (RequestBlock block : {Sense(0x25), Inquiry(), Sense(0x24)}) {
+    const auto r = Exchange(storage, 'D', block);
+    EXPECT_TRUE(r.called && r.timedOut && !r.transportOk);
+  }
+  RequestBlock select = Select(0x25, std::vector<uint8_t>(48, 9));
+  EXPECT_TRUE(Exchange(storage, 'D', select).timedOut);
+  EXPECT_EQ(dvr.Page(0x25), std::vector<uint8_t>(48, 0)) << "nothing applied";
+  EXPECT_TRUE(storage.OpenVolume('D', VolumeAccess::kRead)->QueryGeometry());
+
+  dvr.ClearFaults();
+  RequestBlock again = Sense(0x25);
+  EXPECT_EQ(Exchange(storage, 'D', again).scsiStatus, 0);
 }
 
 // The kernel lets a user with read access send INQUIRY and MODE SENSE, but

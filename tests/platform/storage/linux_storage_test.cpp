@@ -334,6 +334,33 @@ TEST(LinuxVolume, DevicesThatAreNotScsiFailCleanly) {
   }
 }
 
+// A command that got no answer reads as timed out whichever way the kernel
+// says it: DID_TIME_OUT in host_status (kernels since 5.13), DRIVER_TIMEOUT
+// in driver_status's low nibble, with or without a suggestion above it.
+TEST(LinuxVolume, SgStatusesMapToTransportAndTimeOut) {
+  const struct Case {
+    const char* what;
+    unsigned host, driver;
+    bool ok, timedOut;
+  } cases[] = {
+      {"all good", 0x00, 0x00, true, false},
+      {"sense came back", 0x00, 0x08, true, false},
+      {"DID_TIME_OUT", 0x03, 0x00, false, true},
+      {"DID_TIME_OUT with sense", 0x03, 0x08, false, true},
+      {"DRIVER_TIMEOUT", 0x00, 0x06, false, true},
+      {"DRIVER_TIMEOUT, SUGGEST_ABORT", 0x00, 0x26, false, true},
+      {"DID_NO_CONNECT", 0x01, 0x00, false, false},
+      {"DID_ABORT", 0x05, 0x00, false, false},
+      {"DRIVER_ERROR", 0x00, 0x04, false, false},
+      {"DRIVER_SENSE, SUGGEST_RETRY", 0x00, 0x18, false, false},
+  };
+  for (const Case& c : cases) {
+    const platform::SgTransport transport = platform::ClassifySgTransport(c.host, c.driver);
+    EXPECT_EQ(transport.ok, c.ok) << c.what;
+    EXPECT_EQ(transport.timedOut, c.timedOut) << c.what;
+  }
+}
+
 TEST(LinuxStorageOnThisMachine, MapsOnlyScsiDisks) {
   LinuxStorage storage;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

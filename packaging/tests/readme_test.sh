@@ -1,0 +1,102 @@
+#!/bin/sh
+# The README's instructions, tried as a user reads them:
+# - its Requirements name every package scripts/common.sh installs for the
+#   build, and every -dev package it installs for the tests and benchmarks
+#   (a default configure builds them);
+# - the two ways of installing stand apart, each with its removal, and the
+#   removal it gives for `cmake --install` leaves no file of an install;
+# - its commands that register Wine's opener make it the desktop's opener
+#   of .msi files (with a fake wine and its entry, in a scratch home);
+# - it says that dates need the language's locale.
+# Usage: readme_test.sh SOURCE_DIR BUILD_DIR UDEV_RULES_DIR
+set -u
+src=$1
+build=$2
+rules_dir=$3
+readme=$src/README.md
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# section TITLE: the README's section of that title, without its heading.
+section() { awk -v t="## $1" '$0 == t { on = 1; next } /^## / { on = 0 } on' "$readme"; }
+# blocks: the fenced blocks of standard input, each ended by a line "----".
+blocks() { awk '/^```/ { if (on) print "----"; on = !on; next } on'; }
+
+# Requirements.
+section Requirements > "$tmp/requirements"
+packages=$(bash -c '. "$1/scripts/common.sh" && printf "%s\n" "${BUILD_PKGS[@]}" &&
+                    printf "%s\n" "${TEST_PKGS[@]}" | grep -- "-dev$"' sh "$src" | sort -u)
+[ -n "$packages" ] || fail "no packages read from scripts/common.sh"
+for p in $packages; do
+  grep -qwF -- "$p" "$tmp/requirements" || fail "Requirements do not name $p"
+done
+
+# Installing: no block runs both ways; each way says how it is removed.
+section Installing > "$tmp/installing"
+blocks < "$tmp/installing" | awk '
+  /^----$/ { if (i && a) bad = 1; i = a = 0; next }
+  /cmake --install/ { i = 1 }
+  /apt install/ { a = 1 }
+  END { exit bad }' || fail "one block of Installing installs both the package and cmake --install"
+grep -q "apt \(remove\|purge\) kemrith" "$tmp/installing" ||
+  fail "Installing does not say how the package is removed"
+removal=$(grep -o '`[^`]*install_manifest\.txt`' "$tmp/installing" | head -n 1 | tr -d '`')
+if [ -z "$removal" ]; then
+  fail "Installing does not say how an install by cmake --install is removed"
+elif [ "${rules_dir#/}" != "$rules_dir" ]; then
+  # An install into a scratch prefix would put the rule into this machine's
+  # udev folder.
+  echo "not tried: the removal, with the udev rule configured for $rules_dir"
+else
+  # As the README gives it, for a scratch prefix and this build folder.
+  prefix=$tmp/prefix
+  if ! cmake --install "$build" --prefix "$prefix" > "$tmp/install.log" 2>&1; then
+    sed 's/^/  | /' "$tmp/install.log"
+    fail "cmake --install into a scratch prefix failed"
+  else
+    removal=$(printf '%s\n' "$removal" | sed -e 's/^sudo //' -e "s|build/|$build/|")
+    sh -c "$removal" || fail "the removal failed: $removal"
+    left=$(find "$prefix" ! -type d)
+    [ -z "$left" ] || fail "the removal ($removal) leaves files behind:
+$left"
+  fi
+fi
+
+# Registering Wine's opener for Setup, in a scratch home with a fake wine.
+section "Setup and the installer package" | blocks | grep -v '^----$' > "$tmp/register"
+example=/usr/share/doc/wine/examples/wine.desktop
+if ! grep -qF "$example" "$tmp/register"; then
+  fail "the README does not say how to register Wine's opener ($example)"
+elif ! command -v gio > /dev/null 2>&1; then
+  fail "gio (libglib2.0-bin) is missing: the registration cannot be tried"
+else
+  mkdir -p "$tmp/home" "$tmp/bin" "$tmp/examples"
+  printf '#!/bin/sh\n' > "$tmp/bin/wine"
+  chmod +x "$tmp/bin/wine"
+  # The lines of Debian's example that matter here.
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Wine Windows Program Loader' \
+    'Exec=wine start /unix %f' 'MimeType=application/x-ms-dos-executable;application/x-msi;' \
+    'NoDisplay=true' > "$tmp/examples/wine.desktop"
+  sed "s|$example|$tmp/examples/wine.desktop|" "$tmp/register" > "$tmp/register.sh"
+  run() {
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS \
+      -u XDG_CURRENT_DESKTOP HOME="$tmp/home" PATH="$tmp/bin:$PATH" "$@"
+  }
+  if ! run sh -e "$tmp/register.sh" > "$tmp/register.log" 2>&1; then
+    sed 's/^/  | /' "$tmp/register.log"
+    fail "the README's registration of Wine's opener fails"
+  fi
+  default=$(run gio mime application/x-msi 2>&1 | grep -i "default application")
+  case "$default" in
+    *wine.desktop*) ;;
+    *) fail "after the README's registration the opener of .msi files is not Wine's: $default" ;;
+  esac
+fi
+
+# Dates and the system's locales.
+section "What it does not do" | grep -q "locale is generated" ||
+  fail "the README does not say that dates follow the language only where its locale is generated"
+
+[ $failures -eq 0 ] && echo "ok: the README's requirements, installs and registration"
+exit $failures

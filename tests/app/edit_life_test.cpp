@@ -1,0 +1,267 @@
+// An edit's life in the real window, against the emulated recorder with the
+// device worker held at a gate: a write refused once, an edit made while its
+// own sync runs, a sync answered while another page is shown, a packet read
+// while the schedule editor is open. What the user set stays until the
+// recorder has taken it, and the status panel tells of the page on screen.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "layout/page.h"
+#include "layout/status.h"
+#include "layout/tab.h"
+#include "schedule/scheduler_dialog.h"
+#include "schedule/scheduler_events.h"
+#include "schedule/table.h"
+#include "tests/app/app_fixture.h"
+#include "tests/recorder/recorder_schedule.h"
+#include "tests/support/gui_test_support.h"
+
+namespace {
+
+using app_test::MainWindowTest;
+using recorder_test::HeldTasks;
+using recorder_test::Model;
+using recorder_test::RecorderTasks;
+using recorder_test::Slots;
+using test_support::CommandGate;
+using test_support::EmulatedCommandKind;
+using test_support::EmulatedDrive;
+using test_support::EmulatedFault;
+using test_support::NotReadyFault;
+using test_support::ScopedModalAnswer;
+using test_support::SelectOf;
+
+constexpr Model kTm5190 = recorder_test::kModelII;
+// The recorder's week: tasks in each of the three packets of kind II.
+const Slots kRecorderWeek = {3, 10, 59, 115};
+
+Slots Joined(Slots a, const Slots& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+class EditLifeTest : public MainWindowTest {
+ protected:
+  // A connected window on the "Settings" tab in custom mode; a TM-5190 with
+  // `kRecorderWeek` and scheduled recording, or the fixture's TM-5073.
+  EmulatedDrive& OpenConnected(bool tm5190, int mode = SETTINGS_MODE_CUSTOM,
+                               const std::function<void(EmulatedDrive&)>& before = {}) {
+    Open(mode);
+    EmulatedDrive& drive = Plug();
+    if (tm5190) {
+      drive.SetIdentity(kTm5190.name, "1.0");
+      recorder_test::SetRecorderTasks(drive, kTm5190.kind, kRecorderWeek);
+      SettingsRecord settings = app_test::Tm5073Record();
+      settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;
+      drive.SetPage(EmulatedDrive::kPageSettings,
+                    std::vector<uint8_t>(settings.begin(), settings.end()));
+    }
+    if (before) before(drive);
+    Arrive();
+    ClickTab(TAB_SETTINGS);
+    return drive;
+  }
+
+  // Opens the schedule editor, puts a task in each of `add` and clicks OK,
+  // all inside the editor's own modal run; `inside` runs there first.
+  void EditSchedule(const Slots& add, const std::function<void()>& inside = {}) {
+    bool ran = false;
+    ScopedModalAnswer answer([&](wxDialog& dialog, const test_support::ShownDialog&) {
+      auto* editor = dynamic_cast<SchedulerDialog*>(&dialog);
+      if (editor == nullptr) return static_cast<int>(wxID_OK);
+      wxTheApp->CallAfter([&, editor] {
+        if (inside) inside();
+        for (int s : add) editor->table->schedule->slots[s].task = 1;
+        wxCommandEvent ok(kSchedulerOkEventType, ID_IMG_BUTTON);
+        editor->GetEventHandler()->ProcessEvent(ok);
+        ran = true;
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    ClickEditLink();
+    EXPECT_TRUE(ran);
+    test_support::Pump(std::chrono::milliseconds(20));  // the editor's deferred destruction
+  }
+
+  // The sync button's click with the device worker held at `gate`'s command:
+  // `meanwhile` runs while the recorder has not answered; then the answer.
+  void SyncWhile(CommandGate& gate, const std::function<void()>& meanwhile) {
+    const int target = m_frame->HandledNotifications() + 1;
+    ClickSync();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return gate.Held(); }));
+    meanwhile();
+    EXPECT_EQ(m_frame->HandledNotifications(), target - 1) << "answered before the gate opened";
+    gate.Open();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; }));
+  }
+
+  std::vector<uint8_t> RecorderSettings(const EmulatedDrive& drive) const {
+    return drive.Page(EmulatedDrive::kPageSettings);
+  }
+};
+
+std::vector<uint8_t> Bytes(const SettingsRecord& record) {
+  return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+// One packet's write refused once: the week the user set stays, in the
+// window's state and for the retry, which sends it whole.
+TEST_F(EditLifeTest, AScheduleWriteRefusedOnceKeepsTheWeekAndTheRetrySendsIt) {
+  for (int packet = 0; packet < 3; ++packet) {
+    SCOPED_TRACE("packet " + std::to_string(packet));
+    EmulatedDrive& drive = OpenConnected(true);
+    ASSERT_EQ(m_frame->CurrentPage(), PAGE_ID_SETTINGS_TM5190);
+    const Slots added = {20, 70, 130};  // one in each packet
+    EditSchedule(added);
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    const Slots edited = Joined(kRecorderWeek, added);
+
+    drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSelect, EmulatedDrive::kPageSchedule,
+                                  2 - packet));  // packets go 2, 1, 0
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_NE(RecorderTasks(drive, kTm5190.kind), edited);
+    EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited) << "the re-read took the edit back";
+
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
+// The user acts before the recorder has answered the sync: the newer edit
+// survives that answer, is not shown as saved, and goes with the next sync.
+TEST_F(EditLifeTest, AnEditMadeWhileItsSyncRunsSurvivesTheAnswer) {
+  struct Case {
+    const char* what;
+    bool tm5190;
+    int mode;
+    std::function<void()> first;
+    std::function<void()> second;
+    uint8_t gatePage;
+  };
+  const Case cases[] = {
+      {"an option", false, SETTINGS_MODE_CUSTOM,
+       [this] { ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0); },
+       [this] { ChooseOption(PAGE_ID_SETTINGS_TM5073, 1, 0); },
+       EmulatedDrive::kPageSettings},
+      {"a profile", false, SETTINGS_MODE_EXPRESS,
+       [this] { ChooseProfile(PAGE_ID_PROFILES_TM5073, 2); },
+       [this] { ChooseProfile(PAGE_ID_PROFILES_TM5073, 5); },
+       EmulatedDrive::kPageSettings},
+      {"the schedule", true, SETTINGS_MODE_CUSTOM,
+       [this] { EditSchedule({20}); },
+       [this] { EditSchedule({70}); },
+       EmulatedDrive::kPageSchedule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDrive& drive = OpenConnected(c.tm5190, c.mode);
+    const int page = m_frame->CurrentPage();
+    c.first();
+    const SettingsRecord firstRecord = Gather(page);
+    {
+      CommandGate gate(drive, SelectOf(c.gatePage));
+      SyncWhile(gate, c.second);
+    }
+    const SettingsRecord secondRecord = Gather(page);
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+    if (c.tm5190) {
+      EXPECT_EQ(HeldTasks(m_frame->RecorderState()), Joined(kRecorderWeek, {20, 70}));
+      EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), Joined(kRecorderWeek, {20}));
+    } else {
+      EXPECT_NE(secondRecord, firstRecord) << "the answer loaded the sent record over the edit";
+      EXPECT_EQ(RecorderSettings(drive), Bytes(firstRecord));
+    }
+
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(Gather(page), secondRecord);
+    if (c.tm5190) {
+      EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), Joined(kRecorderWeek, {20, 70}));
+    } else {
+      EXPECT_EQ(RecorderSettings(drive), Bytes(secondRecord));
+    }
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
+// The settings page syncs, and the user goes to the "Date Time" tab before
+// the recorder answers: the answer is the settings page's, saved or not, and
+// the status panel keeps telling of the date/time page.
+TEST_F(EditLifeTest, ASyncsAnswerGoesToThePageThatSentIt) {
+  struct Case {
+    const char* what;
+    bool refused;
+    const char* settingsStatus;
+  } cases[] = {{"saved", false, "Settings Saved"}, {"refused", true, "Settings Not Sync"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDrive& drive = OpenConnected(false);
+    ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 0);
+    if (c.refused) {
+      drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSelect, EmulatedDrive::kPageSettings));
+    }
+    {
+      CommandGate gate(drive, SelectOf(EmulatedDrive::kPageSettings));
+      SyncWhile(gate, [&] { ClickTab(TAB_TIME); });
+    }
+    EXPECT_EQ(m_frame->CurrentPage(), PAGE_ID_TIME);
+    EXPECT_EQ(StatusText(), "DVR Connected");
+    EXPECT_EQ(m_frame->Page(PAGE_ID_TIME)->m_state, PAGE_STATE_CONNECTED)
+        << "no clock was written";
+    ClickTab(TAB_SETTINGS);
+    EXPECT_EQ(StatusText(), c.settingsStatus);
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
+// A packet that could not be read at connect is read while the schedule
+// editor is open (the re-read of a clock sync sent just before). The
+// editor's OK keeps that packet's tasks, and the next sync sends them.
+TEST_F(EditLifeTest, APacketReadWhileTheEditorIsOpenKeepsItsTasksOverItsOk) {
+  EmulatedDrive& drive = OpenConnected(true, SETTINGS_MODE_CUSTOM, [](EmulatedDrive& d) {
+    EmulatedFault unread;
+    unread.action = EmulatedFault::Action::kCheckCondition;
+    unread.kind = EmulatedCommandKind::kModeSense;
+    unread.page = EmulatedDrive::kPageSchedule;
+    unread.subpage = 1;
+    unread.senseKey = 0x05;
+    unread.times = 3;  // every try of the connect's read
+    d.AddFault(unread);
+  });
+  ASSERT_EQ(HeldTasks(m_frame->RecorderState()), (Slots{3, 10, 115}));
+
+  ClickTab(TAB_TIME);
+  {
+    CommandGate gate(drive, SelectOf(EmulatedDrive::kPageClock));
+    ClickSync();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return gate.Held(); }));
+    ClickTab(TAB_SETTINGS);
+    const int target = m_frame->HandledNotifications() + 1;
+    EditSchedule({150}, [&] {
+      gate.Open();
+      ASSERT_TRUE(
+          test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; }));
+    });
+  }
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), (Slots{3, 10, 59, 115, 150}));
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  SyncAndWait();
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), (Slots{3, 10, 59, 115, 150}));
+}
+
+}  // namespace
