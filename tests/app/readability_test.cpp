@@ -337,7 +337,7 @@ class Reader {
     const wxArrayString lines = wxSplit(text, '\n', '\0');
     const Measured m = Measure(shot, place, lines.size());
     std::ostringstream where;
-    where << m_what << ": " << kind << " \"" << text.utf8_string() << "\" at " << place.x << ", "
+    where << m_what << ": " << kind << " \"" << oneLine.utf8_string() << "\" at " << place.x << ", "
           << place.y;
     ++m_summary.texts;
     // Disabled texts stand in the greys their controls are given.
@@ -544,12 +544,12 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
   });
 
-  std::printf(
-      "%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f; least Chinese line "
-      "%d px (%s)\n",
-      Variant().c_str(), GetParam(), summary.texts, summary.leastContrast,
-      summary.leastContrastAt.c_str(), summary.leastDisabled, summary.leastWide,
-      summary.leastWideAt.c_str());
+  std::printf("%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f",
+              Variant().c_str(), GetParam(), summary.texts, summary.leastContrast,
+              summary.leastContrastAt.c_str(), summary.leastDisabled);
+  if (!summary.leastWideAt.empty())
+    std::printf("; least Chinese line %d px (%s)", summary.leastWide, summary.leastWideAt.c_str());
+  std::printf("\n");
 
   // The run at text scale 1 leaves its sizes; the run at 1.25 finds none smaller.
   if (!out.empty()) {
