@@ -18,6 +18,8 @@
 
 namespace {
 
+using recorder_test::AddRecorder;
+using recorder_test::FirstSlots;
 using recorder_test::HeldTasks;
 using recorder_test::kModelI;
 using recorder_test::kModelII;
@@ -36,23 +38,6 @@ using Action = EmulatedFault::Action;
 using Trace = std::vector<std::string>;
 
 constexpr Model kModels[] = {kModelI, kModelII, kModelIII};
-
-int PacketSlots(ScheduleKind kind) { return static_cast<int>(SlotsPerPacket(kind)); }
-
-// A task in the first slot of every packet.
-Slots FirstSlots(ScheduleKind kind) {
-  Slots slots;
-  for (int i = 0; i < SchedulePacketCount(kind); ++i) slots.push_back(i * PacketSlots(kind));
-  return slots;
-}
-
-EmulatedDrive& AddRecorder(LinkFixture& link, const Model& model, const Slots& tasks,
-                           char letter = 'E') {
-  EmulatedDrive& drive = link.storage.AddRecorder(letter);
-  drive.SetIdentity(model.name, "FW-7");
-  recorder_test::SetRecorderTasks(drive, model.kind, tasks);
-  return drive;
-}
 
 // What the schedule editor's OK does: `add` gets a task in the copy it
 // opened on.
@@ -79,7 +64,7 @@ TEST(LinkAccount, AScheduleWriteRefusedOnceKeepsTheEditForTheNextSync) {
     for (int refused = 0; refused < packets; refused += std::max(1, packets - 1)) {
       SCOPED_TRACE(std::string(model.name) + ", packet " + std::to_string(refused));
       LinkFixture link;
-      EmulatedDrive& drive = AddRecorder(link, model, FirstSlots(kind));
+      EmulatedDrive& drive = AddRecorder(link.storage, model, FirstSlots(kind));
       link.Start();
       ASSERT_TRUE(link.Connect());
       // A task more in every packet.
@@ -122,7 +107,7 @@ TEST(LinkAccount, APartWrittenButNotReadBackIsWhatWasWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LinkFixture link;
-    EmulatedDrive& drive = AddRecorder(link, kModelII, FirstSlots(SCHEDULE_KIND_II));
+    EmulatedDrive& drive = AddRecorder(link.storage, kModelII, FirstSlots(SCHEDULE_KIND_II));
     SettingsRecord before = MakeUnsetSettingsRecord();
     before[0] = 1;
     drive.SetPage(MODE_PAGE_SETTINGS, std::vector<uint8_t>(before.begin(), before.end()));
@@ -166,7 +151,7 @@ TEST(LinkAccount, AScheduledSyncIsReReadOnceAfterItsLastPacket) {
   for (const Model& model : kModels) {
     SCOPED_TRACE(model.name);
     LinkFixture link;
-    EmulatedDrive& drive = AddRecorder(link, model, {});
+    EmulatedDrive& drive = AddRecorder(link.storage, model, {});
     link.Start();
     ASSERT_TRUE(link.Connect());
     EditSchedule(link.info, FirstSlots(model.kind));
@@ -193,7 +178,7 @@ TEST(LinkAccount, AScheduledSyncIsReReadOnceAfterItsLastPacket) {
 // the user left the slot empty.
 TEST(LinkAccount, AnEditMadeOverAPacketReadWhileTheEditorWasOpenKeepsItsTasks) {
   LinkFixture link;
-  EmulatedDrive& drive = AddRecorder(link, kModelII, {3, 10, 59, 115});
+  EmulatedDrive& drive = AddRecorder(link.storage, kModelII, {3, 10, 59, 115});
   EmulatedFault fault = NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_SCHEDULE, 0, 3);
   fault.subpage = 1;  // every try of the connect's read of packet 1
   drive.AddFault(fault);
@@ -225,12 +210,12 @@ TEST(LinkAccount, AnEditMadeOverAPacketReadWhileTheEditorWasOpenKeepsItsTasks) {
 TEST(LinkAccount, AnotherRecorderUnderTheSameDriveIsANewConnection) {
   std::mutex gate;  // outlives the workers that may wait on it
   LinkFixture link;
-  AddRecorder(link, kModelII, FirstSlots(SCHEDULE_KIND_II));
+  AddRecorder(link.storage, kModelII, FirstSlots(SCHEDULE_KIND_II));
   link.Start();
   ASSERT_TRUE(link.Connect());
   ASSERT_EQ(link.Reports().back().modelId, 7);
 
-  EmulatedDrive& other = AddRecorder(link, kModelI, {5});  // replaces the drive on E
+  EmulatedDrive& other = AddRecorder(link.storage, kModelI, {5});  // replaces the drive on E
   // The device worker waits at its first question to the new recorder until
   // the sync below is on its way: the bridge still takes E for the first one.
   gate.lock();

@@ -17,11 +17,14 @@
 
 namespace {
 
+using recorder_test::AddRecorder;
+using recorder_test::FirstSlots;
 using recorder_test::kModelI;
 using recorder_test::kModelII;
 using recorder_test::kModelIII;
 using recorder_test::LinkFixture;
 using recorder_test::Model;
+using recorder_test::PacketSlots;
 using recorder_test::RecorderTasks;
 using recorder_test::ScheduledSettings;
 using recorder_test::Selects;
@@ -33,24 +36,7 @@ using test_support::EmulatedFault;
 using Action = EmulatedFault::Action;
 using Trace = std::vector<std::string>;
 
-int SlotsPerPacket(ScheduleKind kind) { return static_cast<int>(::SlotsPerPacket(kind)); }
-
 Slots HeldTasks(LinkFixture& link) { return recorder_test::HeldTasks(link.info); }
-
-// A recorder of `model` whose schedule has a task in each of `tasks`.
-EmulatedDrive& AddRecorder(LinkFixture& link, const Model& model, const Slots& tasks) {
-  EmulatedDrive& drive = link.storage.AddRecorder('E');
-  drive.SetIdentity(model.name, "FW-7");
-  recorder_test::SetRecorderTasks(drive, model.kind, tasks);
-  return drive;
-}
-
-// The first slot of every packet.
-Slots FirstSlots(ScheduleKind kind) {
-  Slots slots;
-  for (int i = 0; i < SchedulePacketCount(kind); ++i) slots.push_back(i * SlotsPerPacket(kind));
-  return slots;
-}
 
 Trace ScheduledSyncSelects(ScheduleKind kind) {
   Trace selects{"SELECT 25"};
@@ -97,14 +83,14 @@ TEST(LinkFaults, APacketThatCouldNotBeReadIsReadAgainAndAScheduleWithHolesIsNeve
         SCOPED_TRACE(std::string(t.model.name) + ", packet " + std::to_string(t.packet) + ", " +
                      f.what + (lasting ? ", every time" : ", once"));
         const ScheduleKind kind = t.model.kind;
-        const int per = SlotsPerPacket(kind);
+        const int per = PacketSlots(kind);
         Slots tasks = FirstSlots(kind);
         if (t.full) {
           for (int s = t.packet * per + 1; s < (t.packet + 1) * per; ++s) tasks.push_back(s);
           std::sort(tasks.begin(), tasks.end());
         }
         LinkFixture link;
-        EmulatedDrive& drive = AddRecorder(link, t.model, tasks);
+        EmulatedDrive& drive = AddRecorder(link.storage, t.model, tasks);
         EmulatedFault fault = PacketFault(f.action, t.packet, lasting ? -1 : 1);
         fault.transferred = 20;  // of the 54 bytes a packet's reply has
         fault.value = f.action == Action::kPacketKind
@@ -140,7 +126,7 @@ TEST(LinkFaults, APacketThatCouldNotBeReadIsReadAgainAndAScheduleWithHolesIsNeve
 // slots the user left empty; the user's own slots stay as edited.
 TEST(LinkFaults, AnEditOverAnUnreadPacketTakesTheRecordersTasksOnceItIsRead) {
   LinkFixture link;
-  EmulatedDrive& drive = AddRecorder(link, kModelII, {0, 56, 112});
+  EmulatedDrive& drive = AddRecorder(link.storage, kModelII, {0, 56, 112});
   drive.AddFault(PacketFault(Action::kCheckCondition, 1, 3));  // every try of the first read
   link.Start();
   ASSERT_TRUE(link.Connect());
@@ -174,7 +160,7 @@ TEST(LinkFaults, AnIdentityThatCannotBeReadIsReadAgainOrTheRecorderIsNotUsed) {
   for (const int times : {1, -1}) {
     SCOPED_TRACE(times == 1 ? "once" : "every time");
     LinkFixture link;
-    EmulatedDrive& drive = AddRecorder(link, kModelII, FirstSlots(SCHEDULE_KIND_II));
+    EmulatedDrive& drive = AddRecorder(link.storage, kModelII, FirstSlots(SCHEDULE_KIND_II));
     drive.AddFolderEntry("TOLVI", "TOLVI_2030_0101.avi");
     EmulatedFault fault;
     fault.action = Action::kCheckCondition;
@@ -226,7 +212,7 @@ TEST(LinkFaults, ARecorderPulledOutMidwayIsDisconnectedWithoutTheCardNotice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LinkFixture link;
-    EmulatedDrive& drive = AddRecorder(link, c.model, FirstSlots(c.model.kind));
+    EmulatedDrive& drive = AddRecorder(link.storage, c.model, FirstSlots(c.model.kind));
     EmulatedFault unplug;
     unplug.action = Action::kRemove;
     unplug.kind = c.kind;
@@ -264,7 +250,7 @@ TEST(LinkFaults, ARecorderPulledOutMidwayIsDisconnectedWithoutTheCardNotice) {
 TEST(LinkFaults, EachReReadCarriesTheFailureOfItsOwnSync) {
   std::mutex gate;  // outlives the workers that may wait on it
   LinkFixture link;
-  EmulatedDrive& drive = AddRecorder(link, kModelI, {});
+  EmulatedDrive& drive = AddRecorder(link.storage, kModelI, {});
   link.Start();
   ASSERT_TRUE(link.Connect());
 

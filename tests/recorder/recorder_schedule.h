@@ -34,6 +34,15 @@ inline Slots TasksOf(const ScheduleRecord& schedule) {
   return tasks;
 }
 
+inline int PacketSlots(ScheduleKind kind) { return static_cast<int>(SlotsPerPacket(kind)); }
+
+// A task in the first slot of every packet.
+inline Slots FirstSlots(ScheduleKind kind) {
+  Slots slots;
+  for (int i = 0; i < SchedulePacketCount(kind); ++i) slots.push_back(i * PacketSlots(kind));
+  return slots;
+}
+
 // Every packet of the recorder's schedule, with a task in each of `tasks`.
 inline void SetRecorderTasks(test_support::EmulatedDrive& drive, ScheduleKind kind,
                              const Slots& tasks) {
@@ -44,6 +53,17 @@ inline void SetRecorderTasks(test_support::EmulatedDrive& drive, ScheduleKind ki
     EncodeSchedulePacket(packet, *schedule, i);
     drive.SetSchedulePacket(i, packet);
   }
+}
+
+// A recorder of `model` on `letter` whose schedule has a task in each of
+// `tasks`.
+inline test_support::EmulatedDrive& AddRecorder(test_support::EmulatedStorage& storage,
+                                                const Model& model, const Slots& tasks,
+                                                char letter = 'E') {
+  test_support::EmulatedDrive& drive = storage.AddRecorder(letter);
+  drive.SetIdentity(model.name, "FW-7");
+  SetRecorderTasks(drive, model.kind, tasks);
+  return drive;
 }
 
 // The slots with a task, as the recorder holds them.
