@@ -63,10 +63,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (letter != currentDrive) return;
-        currentDrive = 0;
-        m_currentConnection = 0;
-        m_pending.clear();
-        dvrInfo.Reset();
+        ForgetRecorder(true);
       }
       Report(message.id, message.payload);
       return;
@@ -76,8 +73,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (currentDrive != 0 && currentDrive != letter) return;
-        m_pending.clear();
-        dvrInfo.Reset();
+        ForgetRecorder(false);
       }
       Report(message.id, message.payload);
       return;
@@ -109,10 +105,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
           // The device module read it again and it still did not answer:
           // its model would be a guess, and another model's pages and
           // packets must never reach it. It is not usable.
-          currentDrive = 0;
-          m_currentConnection = 0;
-          m_pending.clear();
-          dvrInfo.Reset();
+          ForgetRecorder(true);
           unusable = true;
         } else {
           currentDrive = record->driveLetter;
@@ -162,6 +155,16 @@ uint8_t app_module_bridge::NextPacket(const DeviceRecord& record, uint8_t asked,
   // Nothing of the schedule could be read: no packet to go on with.
   if (!taken && dvrInfo.KnownPackets() == 0) return count;
   return static_cast<uint8_t>(asked + 1);
+}
+
+void app_module_bridge::ForgetRecorder(bool andItsDrive) {
+  if (andItsDrive) {
+    currentDrive = 0;
+    m_currentConnection = 0;
+  }
+  // No re-read of its syncs will come.
+  m_pending.clear();
+  dvrInfo.Reset();
 }
 
 app_module_bridge::PendingSync* app_module_bridge::Pending(uint8_t tag) {

@@ -94,6 +94,9 @@ class app_module_bridge final : public module {
   // is never written to (0 reaches no drive).
   SyncStart StartSync();
   static DeviceRecord SyncRecord(const SyncStart& sync);  // all else 0
+  // Nothing of the recorder is known any more, nor its syncs pending; with
+  // `andItsDrive`, no drive is current either. Under the state lock.
+  void ForgetRecorder(bool andItsDrive);
   PendingSync* Pending(uint8_t tag);  // under the state lock; null when unknown
   // The end of a sync's re-read: what the recorder holds of the parts it
   // wrote and could not read back, the schedule's answer, and the result

@@ -187,15 +187,12 @@ bool SameIdentity(const uint8_t* a, const uint8_t* b) {
 void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
   DeviceRecord record = MakeClearedRecord(letter);
   record.syncTag = syncTag;
-  const auto connection = m_connections.find(letter);
-  record.connection = connection != m_connections.end() ? connection->second : 0;
+  record.connection = ConnectionOf(letter);
   if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
   if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
     // Another recorder answers under the drive: what was read is not the
     // connection's, and the sync that asked for it wrote to the wrong one.
-    RemoveDrive(letter);
-    Arrive(letter);
-    return;
+    return Reconnect(letter);
   }
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
@@ -242,9 +239,18 @@ bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
   }
   // An identity that cannot be read cannot be told from another one.
   if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
+  Reconnect(letter);
+  return true;
+}
+
+void dvr_interface::Reconnect(uint8_t letter) {
   RemoveDrive(letter);
   Arrive(letter);
-  return true;
+}
+
+uint16_t dvr_interface::ConnectionOf(uint8_t letter) const {
+  const auto connection = m_connections.find(letter);
+  return connection != m_connections.end() ? connection->second : 0;
 }
 
 void dvr_interface::RemoveDrive(uint8_t letter) {
@@ -341,8 +347,7 @@ void dvr_interface::Handle(ModuleMessage& message) {
   if (record != nullptr) {
     // Sent for a connection that has ended: the recorder there now is not
     // the one whose data the request carries or asks for.
-    const auto connection = m_connections.find(letter);
-    if (record->connection != (connection != m_connections.end() ? connection->second : 0)) return;
+    if (record->connection != ConnectionOf(letter)) return;
   }
   switch (message.id) {
     case MSG_READ_ALL:

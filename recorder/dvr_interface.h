@@ -97,6 +97,11 @@ class dvr_interface final : public module {
   // another one put in its place is a new connection, never written to with
   // the first one's data. True when it was replaced.
   bool ReconnectIfReplaced(uint8_t letter);
+  // The drive is taken out and entered again, as by its removal and its
+  // arrival: its connection ends, and a new one starts.
+  void Reconnect(uint8_t letter);
+  // The drive's connection number; 0 for a drive not connected.
+  uint16_t ConnectionOf(uint8_t letter) const;
   // A request found no medium: the first time since the drive last had one,
   // either its removal (it no longer answers as a recorder) or its missing
   // card is told; the requests queued behind it stay silent.
