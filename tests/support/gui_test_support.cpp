@@ -20,6 +20,14 @@ namespace test_support {
 namespace {
 ScopedModalAnswer* g_answer = nullptr;
 ScopedLogCapture* g_capture = nullptr;
+
+// <build>/screenshots/<name>.png, the folder made when missing.
+std::string ScreenshotPath(const std::string& name) {
+  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return (dir / (name + ".png")).string();
+}
 }  // namespace
 
 class ModalHook : public wxModalDialogHook {
@@ -102,10 +110,7 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
   Pump(std::chrono::milliseconds(150));
   const wxRect rect = window.GetScreenRect();
   if (rect.IsEmpty()) return {};
-  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::string path = (dir / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   // The X server's own pixels: wxScreenDC on GTK 3 can hand back an old
   // picture after the first grab in a process.
   const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
@@ -141,10 +146,7 @@ wxImage ScreenPixels(const wxWindow& window) {
 }
 
 std::string SaveScreenPixels(const wxImage& image, const std::string& name) {
-  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::string path = (dir / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   return image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
 }
 
