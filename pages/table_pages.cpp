@@ -57,22 +57,19 @@ void app_pageSettingsFromTable::BuildPage() {
     top = group->Bottom();
   }
   if (!m_groups.empty()) m_groups.back()->m_separator->Hide();
-  InstallScrollSteps(top);
+  InstallScrollSteps();
   for (OptionGroup* group : m_groups) group->Select(group->m_defaultIndex);
   m_content->Hide();
   m_content->Disable();
 }
 
-void app_pageSettingsFromTable::InstallScrollSteps(int top) {
+void app_pageSettingsFromTable::InstallScrollSteps() {
   std::vector<int> lines;
   for (const OptionGroup* group : m_groups) lines.push_back(group->Lines());
   RowScroll scroll = MakeRowScrollSteps(lines, m_content->m_height / kOptionLineHeight,
                                         m_table.lastRowScrollsWhole);
-  if (scroll.steps.empty()) {  // the page fits: nothing scrolls
-    m_content->SetContentEnd(top);
-    return;
-  }
   m_content->SetContentEnd(kOptionLineHeight * scroll.contentLines);
+  if (scroll.steps.empty()) return;  // the page fits: nothing scrolls
   auto table = std::make_unique<ScrollStepTable>();
   table->pairs = std::move(scroll.steps);
   m_content->m_stepTable = std::move(table);

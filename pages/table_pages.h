@@ -25,7 +25,7 @@ class app_pageSettingsFromTable : public app_pageSettings {
  private:
   void BuildPage();
   // Ends the content and gives it its scroll steps: whole rows at the top.
-  void InstallScrollSteps(int top);
+  void InstallScrollSteps();
   std::vector<int> Selection() const;
 };
 

@@ -77,8 +77,8 @@ struct SettingsPageTable {
   SettingsRule rule;
   ChoiceRef standbyOff;   // kStandbyAndScheduleLink: while this choice is checked ...
   int8_t standbyRow;      // ... the radio buttons of this row are disabled
-  // A tall last row scrolls in and out as one block (MakeScrollSteps with the
-  // row's line count); the other pages scroll one unit a step.
+  // The tall last row scrolls in and out as one block (MakeRowScrollSteps);
+  // every page's steps stop at row tops.
   bool lastRowScrollsWhole;
 };
 

@@ -11,8 +11,8 @@ namespace {
 // The theme's rules for these marks with only their PNG half, just above the
 // theme (which GTK 3 adds at the settings' priority, not the theme's) and the
 // light theme laid over a dark one: the program's and the user's own style
-// sheets still come first. A content
-// view's check keeps the mark its own, more specific, rules give it.
+// sheets still come first. A content view's check keeps the mark its own,
+// more specific, rules give it.
 #define KEMRITH_MARK(name) "/org/gtk/libgtk/theme/Adwaita/assets/" name "-symbolic.symbolic.png"
 constexpr const char* kMarkPngs[] = {KEMRITH_MARK("check"), KEMRITH_MARK("dash"),
                                      KEMRITH_MARK("bullet")};
@@ -25,7 +25,6 @@ constexpr char kMarksCss[] =
     ".content-view:not(list) check:checked {"
     " -gtk-icon-source: -gtk-icontheme('object-select-symbolic'); }\n";
 #undef KEMRITH_MARK
-
 
 GtkCssProvider* g_marks = nullptr;  // for the program's life, once made
 bool g_installed = false;

@@ -20,6 +20,14 @@ namespace test_support {
 namespace {
 ScopedModalAnswer* g_answer = nullptr;
 ScopedLogCapture* g_capture = nullptr;
+
+// <build>/screenshots/<name>.png, the folder made when missing.
+std::string ScreenshotPath(const std::string& name) {
+  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return (dir / (name + ".png")).string();
+}
 }  // namespace
 
 class ModalHook : public wxModalDialogHook {
@@ -102,10 +110,7 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
   Pump(std::chrono::milliseconds(150));
   const wxRect rect = window.GetScreenRect();
   if (rect.IsEmpty()) return {};
-  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::string path = (dir / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   // The X server's own pixels: wxScreenDC on GTK 3 can hand back an old
   // picture after the first grab in a process.
   const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
@@ -141,14 +146,11 @@ wxImage ScreenPixels(const wxWindow& window) {
 }
 
 std::string SaveScreenPixels(const wxImage& image, const std::string& name) {
-  const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::string path = (dir / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   return image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
 }
 
-void Redraw(wxWindow& window) {
+bool Redraw(wxWindow& window) {
   int drawn = 0;
   const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {
     ++*static_cast<int*>(counter);
@@ -157,10 +159,29 @@ void Redraw(wxWindow& window) {
   GtkWidget* widget = window.GetHandle();
   const gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(count), &drawn);
   window.Refresh();
-  PumpUntil([&] { return drawn > 0; });
+  const bool done = PumpUntil([&] { return drawn > 0; });
   g_signal_handler_disconnect(widget, handler);
   // The X server has the pixels once the toolkit's requests are through.
   gdk_display_sync(gdk_display_get_default());
+  return done;
+}
+
+OffscreenPixels DrawOffscreen(wxWindow& window) {
+  GtkWidget* widget = window.GetHandle();
+  OffscreenPixels drawn;
+  drawn.width = gtk_widget_get_allocated_width(widget);
+  drawn.height = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drawn.width, drawn.height);
+  cairo_t* cr = cairo_create(surface);
+  gtk_widget_draw(widget, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  drawn.stride = cairo_image_surface_get_stride(surface);
+  drawn.bytes.assign(data, data + static_cast<size_t>(drawn.stride) * drawn.height);
+  cairo_surface_destroy(surface);
+  return drawn;
 }
 
 }  // namespace test_support

@@ -103,8 +103,19 @@ wxImage ScreenPixels(const wxWindow& window);
 // returns the path, or an empty string when it could not be written.
 std::string SaveScreenPixels(const wxImage& image, const std::string& name);
 
-// Asks the window to draw itself anew and waits until GTK has drawn it.
-void Redraw(wxWindow& window);
+// Asks the window to draw itself anew and waits until GTK has drawn it (and
+// so has applied any new style to it); false when it was not drawn in time.
+bool Redraw(wxWindow& window);
+
+// What GTK draws of the window's widget as it stands, offscreen: cairo's
+// ARGB32 pixels (premultiplied; B, G, R, A in memory), rows `stride` bytes.
+struct OffscreenPixels {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<unsigned char> bytes;
+};
+OffscreenPixels DrawOffscreen(wxWindow& window);
 
 }  // namespace test_support
 

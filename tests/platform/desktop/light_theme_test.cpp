@@ -37,27 +37,18 @@ struct Drawn {
 };
 
 Drawn Draw(wxWindow& control) {
-  GtkWidget* widget = control.GetHandle();
+  const test_support::OffscreenPixels pixels = test_support::DrawOffscreen(control);
   Drawn drawn;
-  drawn.width = gtk_widget_get_allocated_width(widget);
-  drawn.height = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drawn.width, drawn.height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(widget, cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  drawn.width = pixels.width;
+  drawn.height = pixels.height;
   for (int y = 0; y < drawn.height; ++y) {
     for (int x = 0; x < drawn.width; ++x) {
-      const unsigned char* p = data + y * stride + 4 * x;  // B, G, R, A, premultiplied
-      const double alpha = p[3] / 255.0;
+      const unsigned char* p = &pixels.bytes[static_cast<size_t>(y * pixels.stride + 4 * x)];
+      const double alpha = p[3] / 255.0;  // B, G, R, A, premultiplied
       drawn.luminance.push_back(alpha < 0.99 ? -1.0
                                              : Luminance(p[2] / 255.0, p[1] / 255.0, p[0] / 255.0));
     }
   }
-  cairo_surface_destroy(surface);
   return drawn;
 }
 
@@ -140,17 +131,7 @@ class LightThemeTest : public ::testing::Test {
   }
 
   // Once GTK has drawn the window again, its styles are the new ones.
-  void Redrawn() {
-    int drawn = 0;
-    const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {
-      ++*static_cast<int*>(counter);
-      return FALSE;
-    };
-    const gulong handler = g_signal_connect(box->GetHandle(), "draw", G_CALLBACK(count), &drawn);
-    frame->Refresh();
-    EXPECT_TRUE(test_support::PumpUntil([&] { return drawn > 0; }));
-    g_signal_handler_disconnect(box->GetHandle(), handler);
-  }
+  void Redrawn() { EXPECT_TRUE(test_support::Redraw(*frame)); }
 
   // Dark text on the white page, a hollow unchosen mark, a filled chosen
   // one, and a light box.

@@ -21,19 +21,7 @@ namespace {
 
 // What GTK draws of the control as it stands, offscreen.
 std::vector<unsigned char> Pixels(wxWindow& control) {
-  GtkWidget* widget = control.GetHandle();
-  const int width = gtk_widget_get_allocated_width(widget);
-  const int height = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(widget, cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const std::vector<unsigned char> pixels(
-      data, data + static_cast<std::size_t>(cairo_image_surface_get_stride(surface) * height));
-  cairo_surface_destroy(surface);
-  return pixels;
+  return test_support::DrawOffscreen(control).bytes;
 }
 
 // The largest difference of any channel of any pixel, in levels of 255.
@@ -102,18 +90,10 @@ TEST_F(ThemeMarksTest, PngMarksMatchTheThemesOwnAndGiveWayToAnotherTheme) {
 
   // An unknown name: GTK falls back to its built-in theme, drawn by the
   // theme's own rules, since the name is not that theme's.
-  // Once GTK has drawn the window again, its styles are the new ones.
-  int drawn = 0;
-  const auto count = +[](GtkWidget*, cairo_t*, gpointer counter) -> gboolean {
-    ++*static_cast<int*>(counter);
-    return FALSE;
-  };
-  const gulong handler = g_signal_connect(chosen->GetHandle(), "draw", G_CALLBACK(count), &drawn);
   SetThemeName("KemrithNoSuchTheme");
   EXPECT_FALSE(ThemeMarksComeFromPngs());
-  frame->Refresh();
-  ASSERT_TRUE(test_support::PumpUntil([&] { return drawn > 0; }));
-  g_signal_handler_disconnect(chosen->GetHandle(), handler);
+  // Once GTK has drawn the window again, its styles are the new ones.
+  ASSERT_TRUE(test_support::Redraw(*frame));
   const auto fromTheme = Marks();
   const char* names[] = {"chosen radio", "ticked check box", "undetermined check box"};
   // The recolouring of the two pictures rounds apart by a level at most.
