@@ -51,14 +51,6 @@ RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int 
   return flow;
 }
 
-std::vector<ScrollStep> MakeScrollSteps(int positionCount) {
-  if (positionCount < 1) return {};
-  std::vector<ScrollStep> steps(positionCount, ScrollStep{1, 1});
-  steps.front().back = 0;
-  steps.back().forward = 0;
-  return steps;
-}
-
 RowScroll MakeRowScrollSteps(std::span<const int> rowLines, int visibleLines, bool lastRowWhole) {
   std::vector<int> tops{0};  // each row's top, and the content's end last
   for (int lines : rowLines) tops.push_back(tops.back() + std::max(lines, 1));

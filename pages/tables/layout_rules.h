@@ -63,11 +63,6 @@ struct RowFlow {
 
 RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int contentWidth);
 
-
-// positionCount positions of one unit each, none back from the first and none
-// forward from the last; empty for a count below 1.
-std::vector<ScrollStep> MakeScrollSteps(int positionCount);
-
 // How a page of rows stacked from the top scrolls, in lines (the settings
 // pages' scroll unit). Every place the steps stop at has a row's top at the
 // view's top: a two-line row (German, French) is never cut in half there.

@@ -65,12 +65,6 @@ TEST(FlowChoices, WrapsWhenTheGapPassesTheContentWidth) {
   }
 }
 
-TEST(ScrollSteps, OneUnitEverywhereButTheEnds) {
-  EXPECT_TRUE(MakeScrollSteps(0).empty());
-  EXPECT_EQ(MakeScrollSteps(1), (std::vector<ScrollStep>{{0, 0}}));
-  EXPECT_EQ(MakeScrollSteps(3), (std::vector<ScrollStep>{{0, 1}, {1, 1}, {1, 0}}));
-}
-
 // Rows of one or more 48-pixel lines under a view of eight: each case's
 // steps at every position (back, forward) and where the content ends.
 TEST(ScrollSteps, EveryStopHasARowTopAtTheTop) {
