@@ -158,7 +158,7 @@ if(KEMRITH_BUILD_TESTS)
   if(KEMRITH_DEBIAN_BUILD_FLAGS)
     add_test(NAME packaging.debian_package
       COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/debian_package_test.sh
-              ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+              ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
     set_tests_properties(packaging.debian_package PROPERTIES
       RESOURCE_LOCK kemrith_install_root SKIP_RETURN_CODE 77)
   endif()
@@ -169,6 +169,8 @@ if(KEMRITH_BUILD_TESTS)
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${KEMRITH_UDEV_RULES_DIR})
   set_tests_properties(packaging.readme PROPERTIES RESOURCE_LOCK kemrith_install_root)
   add_test(NAME packaging.postinst_udev
-    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/postinst_test.sh
-            ${PROJECT_SOURCE_DIR}/packaging/postinst)
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/postinst_test.sh ${PROJECT_SOURCE_DIR})
+  # The rule ./scripts/run copies for a development build, in scratch roots.
+  add_test(NAME packaging.run_udev_rule
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/run_udev_rule_test.sh ${PROJECT_SOURCE_DIR})
 endif()

@@ -6,6 +6,7 @@
 # - the two ways of installing stand apart, each with its removal, and the
 #   removal it gives for `cmake --install` leaves a scratch prefix as it was
 #   before the install (its own folders and files stay, nothing else does);
+# - its removal of the udev rule that ./scripts/run copies removes it;
 # - its commands that register Wine's opener make it the desktop's opener
 #   of .msi files (with a fake wine and its entry, in a scratch home);
 # - it says that dates need the language's locale.
@@ -93,6 +94,31 @@ else
     fi
   done < "$tmp/removal_cases"
   rm -rf "$prefix"
+fi
+
+# The removal of what ./scripts/run put on the system, in a scratch root
+# where it made its copy of the udev rule, with a fake udevadm.
+etc_rule=/etc/udev/rules.d/70-kemrith.rules
+section "Quick start" | block "$etc_rule" > "$tmp/dev_removal"
+if ! [ -s "$tmp/dev_removal" ]; then
+  fail "Quick start does not say how the udev rule that ./scripts/run copies is removed"
+else
+  root=$tmp/root
+  mkdir -p "$root/usr/bin" "$tmp/fake"
+  printf '#!/bin/sh\necho "udevadm $*" >> "%s"\n' "$tmp/udevadm_calls" > "$tmp/fake/udevadm"
+  chmod +x "$tmp/fake/udevadm"
+  cp "$tmp/fake/udevadm" "$root/usr/bin/udevadm"
+  KEMRITH_SYSTEM_ROOT=$root bash -c '. "$1/scripts/common.sh" && . "$1/scripts/udev_rule.sh" &&
+                                     install_udev_rule' sh "$src" > /dev/null
+  [ -f "$root$etc_rule" ] || fail "./scripts/run's step made no copy of the rule in a scratch root"
+  sed -e 's/^sudo //' -e "s|/etc/|$root/etc/|g" "$tmp/dev_removal" > "$tmp/dev_removal.sh"
+  if ! PATH="$tmp/fake:$PATH" sh -e "$tmp/dev_removal.sh" > "$tmp/dev_removal.log" 2>&1; then
+    sed 's/^/  | /' "$tmp/dev_removal.log"
+    fail "the README's removal of ./scripts/run's udev rule fails"
+  fi
+  [ ! -e "$root$etc_rule" ] || fail "the README's removal leaves ./scripts/run's copy of the udev rule"
+  grep -qx "udevadm control --reload-rules" "$tmp/udevadm_calls" 2>/dev/null ||
+    fail "the README's removal of ./scripts/run's udev rule does not have udev reload its rules"
 fi
 
 # Registering Wine's opener for Setup, in a scratch home with a fake wine.
