@@ -9,6 +9,7 @@
 # - its removal of the udev rule that ./scripts/run copies removes it;
 # - its commands that register Wine's opener make it the desktop's opener
 #   of .msi files (with a fake wine and its entry, in a scratch home);
+# - it names the package that Setup runs without an argument;
 # - it says that dates need the language's locale.
 # Usage: readme_test.sh SOURCE_DIR BUILD_DIR UDEV_RULES_DIR
 set -u
@@ -151,6 +152,12 @@ else
     *) fail "after the README's registration the opener of .msi files is not Wine's: $default" ;;
   esac
 fi
+
+# Setup: the package it runs when started without an argument.
+package=$(sed -n 's/.*kDefaultPackageName = "\(.*\)";.*/\1/p' "$src/setup/setup_command.h")
+[ -n "$package" ] || fail "no package name read from setup/setup_command.h"
+section "Setup and the installer package" | grep -qF "\`$package\`" ||
+  fail "the README does not say that Setup runs $package of the folder it is started in"
 
 # Dates and the system's locales.
 section "What it does not do" | grep -q "locale is generated" ||
