@@ -64,8 +64,9 @@ endforeach()
 
 install(FILES ${KEMRITH_ICON_SVG} DESTINATION ${KEMRITH_ICON_DIR} RENAME kemrith.svg)
 install(FILES packaging/copyright DESTINATION ${KEMRITH_DOC_DIR})
-# Only the package has lintian look at it: the package's own component,
-# which cpack installs after the others and `cmake --install` leaves out.
+# lintian reads overrides only from the package it checks: the file is the
+# package's own component, which cpack installs after the rest and
+# `cmake --install` leaves out.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
   RENAME kemrith COMPONENT package EXCLUDE_FROM_ALL)
 
