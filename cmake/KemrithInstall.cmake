@@ -4,7 +4,7 @@
 # go to <datadir>/kemrith/lang/<code>/<code>.mo, the program itself to
 # <libexecdir>/kemrith, and the kemrith command in <bindir> is a small script
 # that starts it in <datadir>/kemrith, from a terminal as from the desktop
-# entry. The udev rule is installed by platform/storage.
+# entry.
 
 get_target_property(_kemrith_exe kemrith OUTPUT_NAME)
 if(NOT _kemrith_exe)
@@ -13,7 +13,31 @@ endif()
 set(KEMRITH_INSTALL_HOME ${CMAKE_INSTALL_DATADIR}/kemrith)
 set(KEMRITH_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kemrith)
 set(KEMRITH_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kemrith)
+set(KEMRITH_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Lets the logged-in user reach a TOLVI recorder's whole disk (and only that).
+set(KEMRITH_UDEV_RULES_DIR "lib/udev/rules.d"
+  CACHE STRING "Where the udev rule is installed (relative to the prefix, or absolute)")
 
+# The folders this install makes are noted before the first file goes in,
+# and written beside install_manifest.txt after the last, for the removal.
+# Every folder the rules below install into is named here.
+set(_kemrith_install_dirs ${CMAKE_INSTALL_BINDIR} ${KEMRITH_PROGRAM_DIR} ${KEMRITH_ICON_DIR}
+  ${KEMRITH_DOC_DIR} ${KEMRITH_UDEV_RULES_DIR} ${CMAKE_INSTALL_DATADIR}/applications
+  ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(_mo IN LISTS KEMRITH_CATALOG_FILES)
+  get_filename_component(_code ${_mo} NAME_WE)
+  list(APPEND _kemrith_install_dirs ${KEMRITH_INSTALL_HOME}/lang/${_code})
+endforeach()
+set(KEMRITH_FOLDERS_LIST ${PROJECT_BINARY_DIR}/install_folders.txt)
+install(CODE "
+  set(KEMRITH_FOLDERS_STEP before)
+  set(KEMRITH_FOLDERS_LIST \"${KEMRITH_FOLDERS_LIST}\")
+  set(KEMRITH_MANIFEST \"${PROJECT_BINARY_DIR}/install_manifest.txt\")
+  set(KEMRITH_INSTALL_DIRS \"${_kemrith_install_dirs}\")
+  include(\"${PROJECT_SOURCE_DIR}/packaging/install_folders.cmake\")
+")
+
+install(FILES platform/storage/70-kemrith.rules DESTINATION "${KEMRITH_UDEV_RULES_DIR}")
 install(TARGETS kemrith RUNTIME DESTINATION ${KEMRITH_PROGRAM_DIR})
 install(TARGETS setup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (--strip, and every package) also loses the sections
@@ -38,12 +62,13 @@ foreach(_mo IN LISTS KEMRITH_CATALOG_FILES)
   install(FILES ${_mo} DESTINATION ${KEMRITH_INSTALL_HOME}/lang/${_code})
 endforeach()
 
-install(FILES ${KEMRITH_ICON_SVG}
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-  RENAME kemrith.svg)
+install(FILES ${KEMRITH_ICON_SVG} DESTINATION ${KEMRITH_ICON_DIR} RENAME kemrith.svg)
 install(FILES packaging/copyright DESTINATION ${KEMRITH_DOC_DIR})
+# lintian reads overrides only from the package it checks: the file is the
+# package's own component, which cpack installs after the rest and
+# `cmake --install` leaves out.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-  RENAME kemrith)
+  RENAME kemrith COMPONENT package EXCLUDE_FROM_ALL)
 
 # Written at install time: a package is installed under another prefix than
 # the configured one, and these files name absolute paths.
@@ -60,6 +85,10 @@ install(CODE "
   set(KEMRITH_ICON_NAME kemrith)
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
   include(\"${PROJECT_SOURCE_DIR}/packaging/install_files.cmake\")
+")
+install(CODE "
+  set(KEMRITH_FOLDERS_STEP after)
+  include(\"${PROJECT_SOURCE_DIR}/packaging/install_folders.cmake\")
 ")
 
 set(CPACK_PACKAGE_NAME kemrith)
@@ -86,6 +115,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, fonts-droid-fallback")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/" "${PROJECT_BINARY_DIR};${PROJECT_NAME};package;/")
 include(CPack)
 
 if(KEMRITH_BUILD_TESTS)
@@ -128,7 +159,7 @@ if(KEMRITH_BUILD_TESTS)
   if(KEMRITH_DEBIAN_BUILD_FLAGS)
     add_test(NAME packaging.debian_package
       COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/debian_package_test.sh
-              ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+              ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
     set_tests_properties(packaging.debian_package PROPERTIES
       RESOURCE_LOCK kemrith_install_root SKIP_RETURN_CODE 77)
   endif()
@@ -139,6 +170,8 @@ if(KEMRITH_BUILD_TESTS)
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${KEMRITH_UDEV_RULES_DIR})
   set_tests_properties(packaging.readme PROPERTIES RESOURCE_LOCK kemrith_install_root)
   add_test(NAME packaging.postinst_udev
-    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/postinst_test.sh
-            ${PROJECT_SOURCE_DIR}/packaging/postinst)
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/postinst_test.sh ${PROJECT_SOURCE_DIR})
+  # The rule ./scripts/run copies for a development build, in scratch roots.
+  add_test(NAME packaging.run_udev_rule
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/run_udev_rule_test.sh ${PROJECT_SOURCE_DIR})
 endif()

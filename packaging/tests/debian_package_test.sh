@@ -7,11 +7,15 @@
 # purge check installs and purges the package with dpkg in a scratch root
 # (its maintainer script runs there, told by DPKG_ROOT to leave this
 # machine's udev alone), so the machine's own package database is never
-# touched. Usage: debian_package_test.sh BUILD_DIR VERSION
+# touched. That root has udev and the copy of the rule that ./scripts/run
+# makes, which would hide the package's: installing the package removes it,
+# ./scripts/run then copies nothing, and the purge leaves the root as it was
+# without it. Usage: debian_package_test.sh SOURCE_DIR BUILD_DIR VERSION
 # Exit 77 (skipped) when lintian is missing.
 set -u
-build=$1
-version=$2
+src=$1
+build=$2
+version=$3
 if ! command -v lintian >/dev/null 2>&1; then
   echo "SKIPPED: lintian is not installed (scripts/common.sh lists it in TEST_PKGS)"
   exit 77
@@ -97,20 +101,39 @@ scratch_dpkg() {
 }
 listing() { (cd "$root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg' \
                ! -path './var/lib/dpkg/*' | sort); }
+# udev, as ./scripts/run sees it, and the copy of the rule it makes.
+etc_rule=./etc/udev/rules.d/70-kemrith.rules
+mkdir -p "$root/usr/bin"
+printf '#!/bin/sh\n' > "$root/usr/bin/udevadm"
+chmod +x "$root/usr/bin/udevadm"
+copy_rule() {
+  KEMRITH_SYSTEM_ROOT=$root bash -c '. "$1/scripts/common.sh" && . "$1/scripts/udev_rule.sh" &&
+                                     install_udev_rule' sh "$src" > "$tmp/copy.log" 2>&1 ||
+    { sed 's/^/  | /' "$tmp/copy.log"; fail "./scripts/run's copy of the rule failed"; }
+}
+copy_rule
+[ -f "$root/$etc_rule" ] || fail "./scripts/run made no copy of the rule in the scratch root"
+listing | grep -vxF "$etc_rule" > "$tmp/before"
 if ! scratch_dpkg --install "$deb"; then
   fail "dpkg could not install the package in the scratch root"
 else
   listing > "$tmp/installed"
   [ -x "$root/usr/bin/kemrith" ] || fail "the scratch install has no kemrith command"
+  if [ -e "$root/$etc_rule" ]; then
+    sed 's/^/  | /' "$tmp/dpkg.log"
+    fail "after installing the package, ./scripts/run's copy of the rule still hides the package's"
+  fi
+  copy_rule
+  [ ! -e "$root/$etc_rule" ] || fail "./scripts/run copies the rule over the package's"
   if ! scratch_dpkg --purge kemrith; then
     fail "dpkg could not purge the package"
   else
     listing > "$tmp/left"
-    if [ -s "$tmp/left" ]; then
-      sed 's/^/  | /' "$tmp/left"
-      fail "purging left files behind"
+    if ! cmp -s "$tmp/before" "$tmp/left"; then
+      diff "$tmp/before" "$tmp/left" | sed 's/^/  | /'
+      fail "purging did not leave the scratch root as it was before the install"
     else
-      echo "ok: install and purge in a scratch root: $(wc -l < "$tmp/installed") paths, none left"
+      echo "ok: install and purge in a scratch root: $(wc -l < "$tmp/installed") paths, ./scripts/run's copy of the rule removed, none left"
     fi
   fi
 fi

@@ -64,6 +64,10 @@ foreach(row IN LISTS cases)
   foreach(f IN LISTS want)
     require_file("${case}" "${f}" "not installed")
   endforeach()
+  # lintian reads its overrides from packages only.
+  if(EXISTS "${top}/${DATADIR}/lintian")
+    fail("${case}" "installed for lintian, which only the package needs: ${top}/${DATADIR}/lintian")
+  endif()
 
   # install_manifest.txt lists every file installed, so that what it names
   # can be removed again (xargs rm < install_manifest.txt).

@@ -4,9 +4,12 @@
 #   build, and every -dev package it installs for the tests and benchmarks
 #   (a default configure builds them);
 # - the two ways of installing stand apart, each with its removal, and the
-#   removal it gives for `cmake --install` leaves no file of an install;
+#   removal it gives for `cmake --install` leaves a scratch prefix as it was
+#   before the install (its own folders and files stay, nothing else does);
+# - its removal of the udev rule that ./scripts/run copies removes it;
 # - its commands that register Wine's opener make it the desktop's opener
 #   of .msi files (with a fake wine and its entry, in a scratch home);
+# - it names the package that Setup runs without an argument;
 # - it says that dates need the language's locale.
 # Usage: readme_test.sh SOURCE_DIR BUILD_DIR UDEV_RULES_DIR
 set -u
@@ -41,26 +44,82 @@ blocks < "$tmp/installing" | awk '
   END { exit bad }' || fail "one block of Installing installs both the package and cmake --install"
 grep -q "apt \(remove\|purge\) kemrith" "$tmp/installing" ||
   fail "Installing does not say how the package is removed"
-removal=$(grep -o '`[^`]*install_manifest\.txt`' "$tmp/installing" | head -n 1 | tr -d '`')
-if [ -z "$removal" ]; then
+# block TEXT: the first fenced block of standard input that holds TEXT.
+block() { blocks | awk -v t="$1" '/^----$/ { if (index(b, t)) { printf "%s", b; exit } b = ""; next }
+                                  { b = b $0 "\n" }'; }
+# As the README gives them: without sudo, for this build folder.
+block install_manifest.txt < "$tmp/installing" | sed -e 's/^sudo //' -e "s|build/|$build/|" > "$tmp/removal"
+if ! grep -q install_manifest.txt "$tmp/removal"; then
   fail "Installing does not say how an install by cmake --install is removed"
 elif [ "${rules_dir#/}" != "$rules_dir" ]; then
   # An install into a scratch prefix would put the rule into this machine's
   # udev folder.
   echo "not tried: the removal, with the udev rule configured for $rules_dir"
 else
-  # As the README gives it, for a scratch prefix and this build folder.
+  # For a scratch prefix: the removal leaves it as it was before the
+  # install, folders of its own and another program's file included.
   prefix=$tmp/prefix
-  if ! cmake --install "$build" --prefix "$prefix" > "$tmp/install.log" 2>&1; then
-    sed 's/^/  | /' "$tmp/install.log"
-    fail "cmake --install into a scratch prefix failed"
-  else
-    removal=$(printf '%s\n' "$removal" | sed -e 's/^sudo //' -e "s|build/|$build/|")
-    sh -c "$removal" || fail "the removal failed: $removal"
-    left=$(find "$prefix" ! -type d)
-    [ -z "$left" ] || fail "the removal ($removal) leaves files behind:
-$left"
+  # case | installs | what is there before (folders, then a file)
+  printf '%s\n' "a prefix made by the install|1|" \
+    "a prefix with folders and a file of its own|1|bin share/applications share/man bin/other" \
+    "one install over another|2|" > "$tmp/removal_cases"
+  while IFS='|' read -r name installs own; do
+    rm -rf "$prefix"
+    for p in $own; do
+      case $p in
+        */other) : > "$prefix/$p" ;;
+        *) mkdir -p "$prefix/$p" ;;
+      esac
+    done
+    (find "$prefix" 2>/dev/null | sort) > "$tmp/before"
+    i=0
+    while [ $i -lt "$installs" ] &&
+          cmake --install "$build" --prefix "$prefix" < /dev/null > "$tmp/install.log" 2>&1; do
+      i=$((i + 1))
+    done
+    if [ $i -lt "$installs" ]; then
+      sed 's/^/  | /' "$tmp/install.log"
+      fail "$name: cmake --install into a scratch prefix failed"
+      continue
+    fi
+    if ! sh -e "$tmp/removal" < /dev/null > "$tmp/removal.log" 2>&1; then
+      sed 's/^/  | /' "$tmp/removal.log"
+      fail "$name: the removal failed"
+    fi
+    (find "$prefix" 2>/dev/null | sort) > "$tmp/after"
+    if cmp -s "$tmp/before" "$tmp/after"; then
+      echo "ok: the removal of cmake --install: $name"
+    else
+      diff "$tmp/before" "$tmp/after" | sed 's/^/  | /'
+      fail "$name: the removal does not leave the prefix as it was before the install"
+    fi
+  done < "$tmp/removal_cases"
+  rm -rf "$prefix"
+fi
+
+# The removal of what ./scripts/run put on the system, in a scratch root
+# where it made its copy of the udev rule, with a fake udevadm.
+etc_rule=/etc/udev/rules.d/70-kemrith.rules
+section "Quick start" | block "$etc_rule" > "$tmp/dev_removal"
+if ! [ -s "$tmp/dev_removal" ]; then
+  fail "Quick start does not say how the udev rule that ./scripts/run copies is removed"
+else
+  root=$tmp/root
+  mkdir -p "$root/usr/bin" "$tmp/fake"
+  printf '#!/bin/sh\necho "udevadm $*" >> "%s"\n' "$tmp/udevadm_calls" > "$tmp/fake/udevadm"
+  chmod +x "$tmp/fake/udevadm"
+  cp "$tmp/fake/udevadm" "$root/usr/bin/udevadm"
+  KEMRITH_SYSTEM_ROOT=$root bash -c '. "$1/scripts/common.sh" && . "$1/scripts/udev_rule.sh" &&
+                                     install_udev_rule' sh "$src" > /dev/null
+  [ -f "$root$etc_rule" ] || fail "./scripts/run's step made no copy of the rule in a scratch root"
+  sed -e 's/^sudo //' -e "s|/etc/|$root/etc/|g" "$tmp/dev_removal" > "$tmp/dev_removal.sh"
+  if ! PATH="$tmp/fake:$PATH" sh -e "$tmp/dev_removal.sh" > "$tmp/dev_removal.log" 2>&1; then
+    sed 's/^/  | /' "$tmp/dev_removal.log"
+    fail "the README's removal of ./scripts/run's udev rule fails"
   fi
+  [ ! -e "$root$etc_rule" ] || fail "the README's removal leaves ./scripts/run's copy of the udev rule"
+  grep -qx "udevadm control --reload-rules" "$tmp/udevadm_calls" 2>/dev/null ||
+    fail "the README's removal of ./scripts/run's udev rule does not have udev reload its rules"
 fi
 
 # Registering Wine's opener for Setup, in a scratch home with a fake wine.
@@ -93,6 +152,12 @@ else
     *) fail "after the README's registration the opener of .msi files is not Wine's: $default" ;;
   esac
 fi
+
+# Setup: the package it runs when started without an argument.
+package=$(sed -n 's/.*kDefaultPackageName = "\(.*\)";.*/\1/p' "$src/setup/setup_command.h")
+[ -n "$package" ] || fail "no package name read from setup/setup_command.h"
+section "Setup and the installer package" | grep -qF "\`$package\`" ||
+  fail "the README does not say that Setup runs $package of the folder it is started in"
 
 # Dates and the system's locales.
 section "What it does not do" | grep -q "locale is generated" ||
