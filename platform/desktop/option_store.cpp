@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -33,7 +33,7 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-bool Unescape(const std::string& text, std::string& out) {
+bool Unescape(std::string_view text, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
@@ -49,6 +49,29 @@ bool Unescape(const std::string& text, std::string& out) {
       default: return false;
     }
   }
+  return true;
+}
+
+// Reads a regular file into `text`. The open never waits (a FIFO in the
+// file's place would block it for good) and what was opened is checked, not
+// the path, so nothing can be swapped in between.
+bool ReadRegularFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::string bytes;
+  char chunk[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return false;
+  text = std::move(bytes);
   return true;
 }
 
@@ -93,8 +116,7 @@ bool OptionKey::Open() {
   if (!std::filesystem::exists(file, error)) {
     if (error || !Save()) return false;
   }
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  if (!Load()) return false;
+  if (Load() != LoadResult::kRead) return false;
   m_open = true;
   return true;
 }
@@ -104,25 +126,31 @@ void OptionKey::Close() {
   m_entries.clear();
 }
 
-bool OptionKey::Load() {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return false;
+OptionKey::LoadResult OptionKey::Load() {
+  std::string text;
+  if (!ReadRegularFile(m_path, text)) {
+    struct stat info {};
+    return ::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::kNoFile
+                                                                  : LoadResult::kUnreadable;
+  }
   std::vector<Entry> entries;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const std::size_t lineEnd = rest.find('\n');
+    const std::string_view line = rest.substr(0, lineEnd);
+    rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
     if (line.empty() || line[0] == '#') continue;
     const std::size_t equals = line.find('=');
-    const std::size_t colon = equals == std::string::npos ? equals : line.find(':', equals);
-    if (colon == std::string::npos || equals == 0) continue;  // not a value line
+    const std::size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals);
+    if (colon == std::string_view::npos || equals == 0) continue;  // not a value line
     Entry entry;
     entry.name = line.substr(0, equals);
     entry.type = line.substr(equals + 1, colon - equals - 1);
     if (!Unescape(line.substr(colon + 1), entry.data)) continue;
     entries.push_back(std::move(entry));
   }
-  if (in.bad()) return false;
   m_entries = std::move(entries);
-  return true;
+  return LoadResult::kRead;
 }
 
 bool OptionKey::Save() const {
@@ -133,11 +161,12 @@ bool OptionKey::Save() const {
 
   // The new file takes the old one's mode. A file that may not be written
   // (read-only, as its mode says even to root) stays as it is, though the
-  // rename could replace it.
+  // rename could replace it; so does anything but a regular file.
   mode_t mode = 0644;
   struct stat old {};
   if (::stat(m_path.c_str(), &old) == 0) {
-    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_path.c_str(), W_OK) != 0)
+    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(m_path.c_str(), W_OK) != 0)
       return false;
     mode = old.st_mode & 0777;
   }
@@ -211,8 +240,10 @@ bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
   if (!m_open || name.empty() || name[0] == '#' ||
       name.find_first_of("=\r\n") != wxString::npos)
     return false;
-  // Values another instance stored since Open() are kept.
-  Load();
+  // Values another instance stored since Open() are kept. A file removed since
+  // is made again; one that can no longer be read (another kind of file in
+  // its place) is left as it is.
+  if (Load() == LoadResult::kUnreadable) return false;
   const std::string utf8Name = name.utf8_string();
   std::vector<Entry> previous = m_entries;
   bool replaced = false;

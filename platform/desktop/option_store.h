@@ -23,9 +23,10 @@ std::string DefaultOptionStorePath();
 // An open key. Every user counts as installed, so opening makes the folder and
 // the (empty) file on demand; opening still fails when the folder cannot be
 // made or the file cannot be read, which is the "key cannot be opened" case.
-// Each set writes the whole file at once, through a temporary file that is
-// synced and renamed over the old one, so a crash never leaves half a file;
-// the file keeps its mode, and one that may not be written is not.
+// Only a regular file is read, and a read never waits (a FIFO in its place is
+// refused). Each set writes the whole file at once, through a temporary file
+// that is synced and renamed over the old one, so a crash never leaves half a
+// file; the file keeps its mode, and one that may not be written is not.
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.
@@ -66,9 +67,11 @@ class OptionKey {
     std::string data;  // unescaped UTF-8 text, or the decimal number
   };
 
+  enum class LoadResult { kRead, kNoFile, kUnreadable };
+
   const Entry* Find(const wxString& name) const;
   bool Set(const wxString& name, const char* type, std::string data);
-  bool Load();
+  LoadResult Load();
   bool Save() const;
 
   std::string m_path;
