@@ -113,9 +113,9 @@ bool OptionKey::Open() {
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return false;
   }
-  if (!std::filesystem::exists(file, error)) {
-    if (error || !Save()) return false;
-  }
+  // Only where nothing at all is there: a dangling link is not made a file.
+  struct stat info {};
+  if (::lstat(m_path.c_str(), &info) != 0 && (errno != ENOENT || !Save())) return false;
   if (Load() != LoadResult::kRead) return false;
   m_open = true;
   return true;
@@ -159,19 +159,31 @@ bool OptionKey::Save() const {
   for (const Entry& entry : m_entries)
     text << entry.name << '=' << entry.type << ':' << Escape(entry.data) << '\n';
 
+  // A link (a folder of configuration kept elsewhere through links) stays a
+  // link: the file it names, through any chain of links, is the one replaced.
+  // A link that names nothing is not made a file.
+  std::string target = m_path;
+  struct stat old {};
+  const bool exists = ::lstat(m_path.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists && S_ISLNK(old.st_mode)) {
+    std::error_code error;
+    target = std::filesystem::canonical(m_path, error).string();
+    if (error) return false;
+  }
+
   // The new file takes the old one's mode. A file that may not be written
   // (read-only, as its mode says even to root) stays as it is, though the
   // rename could replace it; so does anything but a regular file.
   mode_t mode = 0644;
-  struct stat old {};
-  if (::stat(m_path.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        ::access(m_path.c_str(), W_OK) != 0)
+  if (exists) {
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode) ||
+        (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
       return false;
     mode = old.st_mode & 0777;
   }
 
-  const std::filesystem::path file(m_path);
+  const std::filesystem::path file(target);
   const std::filesystem::path folder =
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
@@ -179,7 +191,7 @@ bool OptionKey::Save() const {
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), m_path.c_str()) == 0;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;

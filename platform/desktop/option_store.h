@@ -27,6 +27,9 @@ std::string DefaultOptionStorePath();
 // refused). Each set writes the whole file at once, through a temporary file
 // that is synced and renamed over the old one, so a crash never leaves half a
 // file; the file keeps its mode, and one that may not be written is not.
+// Where the path is a link (configuration kept elsewhere through links), the
+// file it names is the one read and replaced, and the link stays; a link that
+// names nothing is not made a file.
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.
