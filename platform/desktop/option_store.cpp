@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -52,18 +53,20 @@ bool Unescape(std::string_view text, std::string& out) {
   return true;
 }
 
-// Reads a regular file into `text`. The open never waits (a FIFO in the
-// file's place would block it for good) and what was opened is checked, not
-// the path, so nothing can be swapped in between.
-bool ReadRegularFile(const std::string& path, std::string& text) {
+// Reads the first kOptionFileMaxBytes of a regular file into `text`, cut
+// after its last whole line when the file goes on. The open never waits (a
+// FIFO in the file's place would block it for good) and what was opened is
+// checked, not the path, so nothing can be swapped in between.
+bool ReadBounded(const std::string& path, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   std::string bytes;
   char chunk[16384];
-  while (ok) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (ok && bytes.size() <= kOptionFileMaxBytes) {
+    const std::size_t want = std::min(sizeof chunk, kOptionFileMaxBytes + 1 - bytes.size());
+    const ssize_t n = ::read(fd, chunk, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
@@ -71,8 +74,23 @@ bool ReadRegularFile(const std::string& path, std::string& text) {
   }
   ::close(fd);
   if (!ok) return false;
+  if (bytes.size() > kOptionFileMaxBytes) {
+    const std::size_t lastBreak = bytes.rfind('\n');
+    bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
   text = std::move(bytes);
   return true;
+}
+
+// Value names compare without regard to case, as in the registry. Case maps
+// character to character, so a stored name of another length is passed over
+// before it is converted (a file of many values is searched quickly).
+bool SameName(const std::string& stored, const wxString& name) {
+  const auto characters = std::count_if(stored.begin(), stored.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+  });
+  return static_cast<std::size_t>(characters) == name.length() &&
+         wxString::FromUTF8(stored).IsSameAs(name, false);
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -128,7 +146,7 @@ void OptionKey::Close() {
 
 OptionKey::LoadResult OptionKey::Load() {
   std::string text;
-  if (!ReadRegularFile(m_path, text)) {
+  if (!ReadBounded(m_path, text)) {
     struct stat info {};
     return ::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::kNoFile
                                                                   : LoadResult::kUnreadable;
@@ -139,7 +157,7 @@ OptionKey::LoadResult OptionKey::Load() {
     const std::size_t lineEnd = rest.find('\n');
     const std::string_view line = rest.substr(0, lineEnd);
     rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#' || line.size() > kOptionLineMaxBytes) continue;
     const std::size_t equals = line.find('=');
     const std::size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals);
     if (colon == std::string_view::npos || equals == 0) continue;  // not a value line
@@ -156,8 +174,13 @@ OptionKey::LoadResult OptionKey::Load() {
 bool OptionKey::Save() const {
   std::ostringstream text;
   text << "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
-  for (const Entry& entry : m_entries)
-    text << entry.name << '=' << entry.type << ':' << Escape(entry.data) << '\n';
+  // What the next read would skip or cut off is not written.
+  for (const Entry& entry : m_entries) {
+    const std::string line = entry.name + '=' + entry.type + ':' + Escape(entry.data);
+    if (line.size() > kOptionLineMaxBytes) return false;
+    text << line << '\n';
+  }
+  if (text.tellp() > static_cast<std::streamoff>(kOptionFileMaxBytes)) return false;
 
   // A link (a folder of configuration kept elsewhere through links) stays a
   // link: the file it names, through any chain of links, is the one replaced.
@@ -207,9 +230,8 @@ bool OptionKey::Save() const {
 
 const OptionKey::Entry* OptionKey::Find(const wxString& name) const {
   if (!m_open) return nullptr;
-  // Value names compare without regard to case, as in the registry.
   for (const Entry& entry : m_entries)
-    if (wxString::FromUTF8(entry.name).IsSameAs(name, false)) return &entry;
+    if (SameName(entry.name, name)) return &entry;
   return nullptr;
 }
 
@@ -260,7 +282,7 @@ bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
   std::vector<Entry> previous = m_entries;
   bool replaced = false;
   for (Entry& entry : m_entries) {
-    if (wxString::FromUTF8(entry.name).IsSameAs(name, false)) {
+    if (SameName(entry.name, name)) {
       entry.type = type;
       entry.data = data;
       replaced = true;

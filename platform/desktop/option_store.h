@@ -16,6 +16,13 @@
 // The size of the buffers the tool reads text values into, in characters.
 inline constexpr std::size_t kOptionStringBufferChars = 256;
 
+// The file holds a few hundred bytes; a damaged or hostile one costs no more
+// than this. A read takes the file's first kOptionFileMaxBytes and skips a
+// line longer than kOptionLineMaxBytes unread (a 256-character text takes
+// about 1 KiB at most); a set that the next read would lose fails.
+inline constexpr std::size_t kOptionFileMaxBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kOptionLineMaxBytes = 4096;
+
 // The file that stands for the key HKEY_LOCAL_MACHINE\SOFTWARE\Tolvi\Kemrith,
 // from XDG_CONFIG_HOME or HOME as they are now. Empty when neither is set.
 std::string DefaultOptionStorePath();

@@ -1,11 +1,15 @@
-// The option store's file on disk: links to it and other kinds of file in
-// its place.
+// The option store's file on disk: links to it, other kinds of file in its
+// place, and files far larger than any the tool writes.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -237,6 +241,175 @@ TEST_F(OptionStoreFileTest, OnlyARegularFileIsReadAndNoReadWaits) {
     EXPECT_TRUE(key.QueryString("CurrentLanguage", language));
     EXPECT_EQ(language, "fr_FR");
     fs::remove_all(folder);
+  }
+}
+
+// Comment lines that take `text` up to `size` bytes.
+void PadTo(std::string& text, std::size_t size) {
+  while (text.size() < size) {
+    const std::size_t line = std::min<std::size_t>(size - text.size(), 1000);
+    text += line == 1 ? std::string("\n") : "#" + std::string(line - 2, '-') + "\n";
+  }
+}
+
+// A read keeps every value within the file's first kOptionFileMaxBytes and
+// skips a line longer than kOptionLineMaxBytes; a set that the next read
+// would lose fails and leaves the file as it was.
+TEST_F(OptionStoreFileTest, AReadKeepsTheValuesWithinItsBoundsAndASetStaysWithinThem) {
+  const std::size_t big = 1 << 20;
+  // A line of `length` bytes before its break.
+  const auto line = [](const std::string& start, std::size_t length) {
+    return start + std::string(length - start.size(), 'x') + "\n";
+  };
+  std::string text = "First=dword:1\n" + line("Long=sz:", kOptionLineMaxBytes + 1) +
+                     line("Fits=sz:", kOptionLineMaxBytes) + "AfterLong=dword:2\n";
+  PadTo(text, kOptionFileMaxBytes - 16);
+  text += "AtBound=dword:3\n";  // its line ends with the bound
+  text += "Beyond=dword:4\n";
+  WriteFile(StoreFile(), text);
+  {
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    std::uint32_t number = 0;
+    wxString value;
+    EXPECT_TRUE(key.QueryDword("First", number) && number == 1);
+    EXPECT_TRUE(key.QueryDword("AfterLong", number) && number == 2);
+    EXPECT_TRUE(key.QueryDword("AtBound", number) && number == 3);
+    EXPECT_FALSE(key.QueryDword("Beyond", number));
+    EXPECT_FALSE(key.QueryString("Long", value, big));
+    EXPECT_TRUE(key.QueryString("Fits", value, big));
+    EXPECT_EQ(value.length(), kOptionLineMaxBytes - 8);
+  }
+
+  // A line cut by the bound is not read, nor anything after it.
+  text = "First=dword:1\n";
+  PadTo(text, kOptionFileMaxBytes - 8);
+  text += "Across=dword:5\nBeyond=dword:4\n";
+  WriteFile(StoreFile(), text);
+  {
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    std::uint32_t number = 0;
+    EXPECT_TRUE(key.QueryDword("First", number) && number == 1);
+    EXPECT_FALSE(key.QueryDword("Across", number));
+    EXPECT_FALSE(key.QueryDword("Beyond", number));
+  }
+
+  // Values that fill the file up to its bound: another would not be read
+  // back, and neither would a text too long for a line.
+  text.clear();
+  for (int i = 0; text.size() + 16 < kOptionFileMaxBytes; ++i)
+    text += "V" + std::to_string(1000000 + i) + "=dword:1\n";
+  WriteFile(StoreFile(), text);
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
+  EXPECT_TRUE(ReadFile(StoreFile()) == text);  // not EXPECT_EQ: no diff of 60,000 lines
+  WriteFile(StoreFile(), kBefore);
+  ASSERT_TRUE(key.Open());
+  EXPECT_FALSE(key.SetString("Long", wxString('x', kOptionLineMaxBytes)));
+  EXPECT_EQ(ReadFile(StoreFile()), kBefore);
+  const wxString longest('x', kOptionLineMaxBytes - 8);  // "Fits=sz:" and this: one full line
+  ASSERT_TRUE(key.SetString("Fits", longest));
+  OptionKey reader;
+  ASSERT_TRUE(reader.Open());
+  wxString value;
+  EXPECT_TRUE(reader.QueryString("Fits", value, big));
+  EXPECT_EQ(value, longest);
+
+  // Raw zero bytes that the writer escapes take a line past the bound.
+  text = "Raw=sz:" + std::string(3000, 'a') + std::string(1000, '\0') + "\n";
+  WriteFile(StoreFile(), text);
+  ASSERT_TRUE(key.Open());
+  EXPECT_TRUE(key.QueryString("Raw", value, big));
+  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
+  EXPECT_TRUE(ReadFile(StoreFile()) == text);
+}
+
+struct StartupRead {
+  bool opened = false;
+  wxString language, version;
+  std::uint32_t mode = 0;
+  std::chrono::duration<double> took{};
+  long grewKiB = 0;  // the process's peak memory, as it grew
+};
+
+// Reads the three values as start-up does, timing it.
+StartupRead ReadAsStartup() {
+  StartupRead read;
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  OptionKey key;
+  read.opened = key.Open();
+  key.QueryString("CurrentLanguage", read.language);
+  key.QueryString("CurrentVersion", read.version);
+  key.QueryDword("CurrentSettingsMode", read.mode);
+  key.Close();
+  read.took = std::chrono::steady_clock::now() - start;
+  ::getrusage(RUSAGE_SELF, &after);
+  read.grewKiB = after.ru_maxrss - before.ru_maxrss;
+  return read;
+}
+
+// Files no writer of the tool makes, as large as a hostile one could be: the
+// start reads them hardly slower than a normal one, with little memory.
+TEST_F(OptionStoreFileTest, AHostileFileIsReadAsQuicklyAsANormalOne) {
+  WriteFile(StoreFile(), "CurrentLanguage=sz:de_DE\nCurrentSettingsMode=dword:1\n");
+  const StartupRead normal = ReadAsStartup();
+  ASSERT_TRUE(normal.opened);
+  ASSERT_EQ(normal.language, "de_DE");
+
+  const struct {
+    const char* what;
+    std::function<void(int fd)> write;  // after the line with the settings mode
+  } cases[] = {
+      // One line of 200 MiB, made sparse (the test writes next to nothing),
+      // and a value after it.
+      {"one line of 200 MiB",
+       [](int fd) {
+         const std::string start = "CurrentLanguage=sz:";
+         const std::string end = "\nCurrentVersion=sz:1.0.16\n";
+         const off_t size = off_t{200} << 20;
+         ASSERT_EQ(::write(fd, start.data(), start.size()), ssize_t(start.size()));
+         ASSERT_EQ(::pwrite(fd, end.data(), end.size(), size - off_t(end.size())),
+                   ssize_t(end.size()));
+       }},
+      // Three million valid lines (39 MB), the language after them.
+      {"three million lines",
+       [](int fd) {
+         std::string chunk;
+         for (int i = 0; i < 3000000; i += 100000) {
+           chunk.clear();
+           for (int j = i; j < i + 100000; ++j) {
+             char name[16] = "V";
+             std::to_chars(name + 1, name + sizeof name, 1000000 + j);
+             chunk.append(name).append("=sz:\n");
+           }
+           ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), ssize_t(chunk.size()));
+         }
+         const std::string end = "CurrentLanguage=sz:de_DE\n";
+         ASSERT_EQ(::write(fd, end.data(), end.size()), ssize_t(end.size()));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(StoreFile(), "CurrentSettingsMode=dword:1\n");
+    const int fd = ::open(StoreFile().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::lseek(fd, 0, SEEK_END), 0);
+    c.write(fd);
+    ASSERT_EQ(::close(fd), 0);
+
+    const StartupRead hostile = ReadAsStartup();
+    fs::remove(StoreFile());
+    EXPECT_TRUE(hostile.opened);
+    EXPECT_EQ(hostile.mode, 1u);  // the value before the bound is kept
+    EXPECT_EQ(hostile.language, "");
+    EXPECT_EQ(hostile.version, "");
+    // Generous on a loaded machine: an unbounded read takes several seconds.
+    EXPECT_LT(hostile.took.count(), normal.took.count() + 1.0);
+    EXPECT_LT(hostile.grewKiB, 64 * 1024);
   }
 }
 
