@@ -62,18 +62,23 @@ bool ReadBounded(const std::string& path, std::string& text) {
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  std::string bytes;
-  char chunk[16384];
-  while (ok && bytes.size() <= kOptionFileMaxBytes) {
-    const std::size_t want = std::min(sizeof chunk, kOptionFileMaxBytes + 1 - bytes.size());
-    const ssize_t n = ::read(fd, chunk, want);
+  // Read straight into one buffer of the file's size, which grows only for a
+  // file that grows meanwhile.
+  const std::size_t limit = kOptionFileMaxBytes + 1;
+  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  std::string bytes(std::min(size, kOptionFileMaxBytes) + 1, '\0');
+  std::size_t done = 0;
+  while (ok && done < limit) {
+    if (done == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
   if (!ok) return false;
+  bytes.resize(done);
   if (bytes.size() > kOptionFileMaxBytes) {
     const std::size_t lastBreak = bytes.rfind('\n');
     bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
@@ -82,10 +87,29 @@ bool ReadBounded(const std::string& path, std::string& text) {
   return true;
 }
 
+// Calls visit(name, type, escaped data) for each line of `text` that holds a
+// value, in order. A line longer than kOptionLineMaxBytes is passed over.
+template <typename Visit>
+void ForEachValueLine(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const std::size_t lineEnd = text.find('\n');
+    const std::string_view line = text.substr(0, lineEnd);
+    text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+    if (line.empty() || line[0] == '#' || line.size() > kOptionLineMaxBytes) continue;
+    const std::size_t equals = line.find('=');
+    const std::size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals);
+    if (colon == std::string_view::npos || equals == 0) continue;  // not a value line
+    visit(line.substr(0, equals), line.substr(equals + 1, colon - equals - 1),
+          line.substr(colon + 1));
+  }
+}
+
 // Value names compare without regard to case, as in the registry. Case maps
 // character to character, so a stored name of another length is passed over
 // before it is converted (a file of many values is searched quickly).
 bool SameName(const std::string& stored, const wxString& name) {
+  // A character takes one to four bytes in UTF-8.
+  if (stored.size() < name.length() || stored.size() > 4 * name.length()) return false;
   const auto characters = std::count_if(stored.begin(), stored.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
   });
@@ -151,22 +175,17 @@ OptionKey::LoadResult OptionKey::Load() {
     return ::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::kNoFile
                                                                   : LoadResult::kUnreadable;
   }
+  // Counted first, so that a file of many values is not moved as it grows.
+  std::size_t count = 0;
+  ForEachValueLine(text, [&](std::string_view, std::string_view, std::string_view) { ++count; });
   std::vector<Entry> entries;
-  std::string_view rest(text);
-  while (!rest.empty()) {
-    const std::size_t lineEnd = rest.find('\n');
-    const std::string_view line = rest.substr(0, lineEnd);
-    rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
-    if (line.empty() || line[0] == '#' || line.size() > kOptionLineMaxBytes) continue;
-    const std::size_t equals = line.find('=');
-    const std::size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals);
-    if (colon == std::string_view::npos || equals == 0) continue;  // not a value line
-    Entry entry;
-    entry.name = line.substr(0, equals);
-    entry.type = line.substr(equals + 1, colon - equals - 1);
-    if (!Unescape(line.substr(colon + 1), entry.data)) continue;
-    entries.push_back(std::move(entry));
-  }
+  entries.reserve(count);
+  ForEachValueLine(text, [&](std::string_view name, std::string_view type, std::string_view data) {
+    Entry& entry = entries.emplace_back();
+    entry.name = name;
+    entry.type = type;
+    if (!Unescape(data, entry.data)) entries.pop_back();
+  });
   m_entries = std::move(entries);
   return LoadResult::kRead;
 }

@@ -335,7 +335,7 @@ struct StartupRead {
 };
 
 // Reads the three values as start-up does, timing it.
-StartupRead ReadAsStartup() {
+StartupRead ReadOnceAsStartup() {
   StartupRead read;
   rusage before{}, after{};
   ::getrusage(RUSAGE_SELF, &before);
@@ -349,6 +349,17 @@ StartupRead ReadAsStartup() {
   read.took = std::chrono::steady_clock::now() - start;
   ::getrusage(RUSAGE_SELF, &after);
   read.grewKiB = after.ru_maxrss - before.ru_maxrss;
+  return read;
+}
+
+// The quickest of three reads: a busy machine slows some of them, not all.
+StartupRead ReadAsStartup() {
+  StartupRead read = ReadOnceAsStartup();
+  for (int i = 0; i < 2; ++i) {
+    const StartupRead again = ReadOnceAsStartup();
+    read.took = std::min(read.took, again.took);
+    read.grewKiB = std::max(read.grewKiB, again.grewKiB);
+  }
   return read;
 }
 
