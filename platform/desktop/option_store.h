@@ -16,6 +16,13 @@
 // The size of the buffers the tool reads text values into, in characters.
 inline constexpr std::size_t kOptionStringBufferChars = 256;
 
+// The file holds a few hundred bytes; a damaged or hostile one costs no more
+// than this. A read takes the file's first kOptionFileMaxBytes and skips a
+// line longer than kOptionLineMaxBytes unread (a 256-character text takes
+// about 1 KiB at most); a set that the next read would lose fails.
+inline constexpr std::size_t kOptionFileMaxBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kOptionLineMaxBytes = 4096;
+
 // The file that stands for the key HKEY_LOCAL_MACHINE\SOFTWARE\Tolvi\Kemrith,
 // from XDG_CONFIG_HOME or HOME as they are now. Empty when neither is set.
 std::string DefaultOptionStorePath();
@@ -23,9 +30,13 @@ std::string DefaultOptionStorePath();
 // An open key. Every user counts as installed, so opening makes the folder and
 // the (empty) file on demand; opening still fails when the folder cannot be
 // made or the file cannot be read, which is the "key cannot be opened" case.
-// Each set writes the whole file at once, through a temporary file that is
-// synced and renamed over the old one, so a crash never leaves half a file;
-// the file keeps its mode, and one that may not be written is not.
+// Only a regular file is read, and a read never waits (a FIFO in its place is
+// refused). Each set writes the whole file at once, through a temporary file
+// that is synced and renamed over the old one, so a crash never leaves half a
+// file; the file keeps its mode, and one that may not be written is not.
+// Where the path is a link (configuration kept elsewhere through links), the
+// file it names is the one read and replaced, and the link stays; a link that
+// names nothing is not made a file.
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.
@@ -66,9 +77,11 @@ class OptionKey {
     std::string data;  // unescaped UTF-8 text, or the decimal number
   };
 
+  enum class LoadResult { kRead, kNoFile, kUnreadable };
+
   const Entry* Find(const wxString& name) const;
   bool Set(const wxString& name, const char* type, std::string data);
-  bool Load();
+  LoadResult Load();
   bool Save() const;
 
   std::string m_path;

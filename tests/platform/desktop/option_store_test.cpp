@@ -5,51 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/desktop/test_folder.h"
+#include "tests/platform/desktop/option_store_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Points XDG_CONFIG_HOME at a fresh folder for the test and puts it back.
-class OptionStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_root = FreshTestFolder("kemrith-options");
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_oldXdg = old;
-    if (const char* old = std::getenv("HOME")) m_oldHome = old;
-    SetConfigHome(m_root / "config");
-  }
-  void TearDown() override {
-    Restore("XDG_CONFIG_HOME", m_oldXdg);
-    Restore("HOME", m_oldHome);
-    fs::remove_all(m_root);
-  }
-  static void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  static void SetConfigHome(const fs::path& path) {
-    ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-  }
-  fs::path StoreFile() const { return m_root / "config" / "Tolvi" / "Kemrith.conf"; }
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path m_root;
-  std::optional<std::string> m_oldXdg, m_oldHome;
-};
 
 TEST_F(OptionStoreTest, OpenMakesFolderAndFileAndMissingValuesKeepTheirDefaults) {
   OptionKey key;

@@ -1,0 +1,427 @@
+// The option store's file on disk: links to it, other kinds of file in its
+// place, and files far larger than any the tool writes.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop/option_store.h"
+#include "tests/platform/desktop/option_store_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A link under the test's folder and its text; a text that starts with '/'
+// is taken from the test's folder.
+struct Link {
+  std::string at, text;
+};
+
+class OptionStoreFileTest : public OptionStoreTest {
+ protected:
+  void MakeLinks(const std::vector<Link>& links) const {
+    for (const Link& link : links) {
+      fs::create_directories((m_root / link.at).parent_path());
+      fs::create_symlink(LinkText(link), m_root / link.at);
+    }
+  }
+  fs::path LinkText(const Link& link) const {
+    return link.text[0] == '/' ? m_root.string() + link.text : link.text;
+  }
+  // Everything under the test's folder as it is: a link's text, a file's mode
+  // and bytes, the kind of anything else (which is never opened).
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+      const std::string name = entry.path().lexically_relative(m_root).string();
+      const fs::file_status status = entry.symlink_status();
+      if (fs::is_symlink(status)) {
+        entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+      } else if (fs::is_regular_file(status)) {
+        entries[name] = "file " + std::to_string(static_cast<int>(status.permissions())) + ": " +
+                        ReadFile(entry.path());
+      } else {
+        entries[name] = "kind " + std::to_string(static_cast<int>(status.type()));
+      }
+    }
+    return entries;
+  }
+  // The regular files under the test's folder (links are not followed).
+  std::vector<std::string> RegularFiles() const {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root))
+      if (fs::is_regular_file(entry.symlink_status()))
+        files.push_back(entry.path().lexically_relative(m_root).string());
+    return files;
+  }
+};
+
+const std::string kBefore = "CurrentLanguage=sz:fr_FR\nCurrentSettingsMode=dword:0\n";
+
+// A dotfiles folder of links: a save writes the file the links name, in its
+// own folder, with its mode, and every link stays as it was.
+TEST_F(OptionStoreFileTest, ASaveThroughLinksWritesTheFileTheyNameAndKeepsThem) {
+  const struct {
+    const char* what;
+    std::vector<Link> links;
+    std::string target;
+  } cases[] = {
+      {"an absolute link",
+       {{"config/Tolvi/Kemrith.conf", "/dotfiles/Kemrith.conf"}},
+       "dotfiles/Kemrith.conf"},
+      {"a relative link",
+       {{"config/Tolvi/Kemrith.conf", "../../dotfiles/Kemrith.conf"}},
+       "dotfiles/Kemrith.conf"},
+      // Each relative text counts from its own link's folder.
+      {"a chain of relative links",
+       {{"config/Tolvi/Kemrith.conf", "../../dotfiles/Kemrith.conf"},
+        {"dotfiles/Kemrith.conf", "real/options.conf"}},
+       "dotfiles/real/options.conf"},
+      {"an absolute link to a relative one",
+       {{"config/Tolvi/Kemrith.conf", "/links/Kemrith.conf"},
+        {"links/Kemrith.conf", "../dotfiles/kemrith/Kemrith.conf"}},
+       "dotfiles/kemrith/Kemrith.conf"},
+      {"a linked folder", {{"config/Tolvi", "../dotfiles/Tolvi"}}, "dotfiles/Tolvi/Kemrith.conf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(m_root / c.target, kBefore);
+    fs::permissions(m_root / c.target, fs::perms(0600));
+    MakeLinks(c.links);
+
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    EXPECT_TRUE(key.SetString("CurrentLanguage", "de_DE"));
+    EXPECT_TRUE(key.SetDword("CurrentSettingsMode", 1));
+
+    for (const Link& link : c.links) {
+      EXPECT_TRUE(fs::is_symlink(m_root / link.at)) << link.at;
+      EXPECT_EQ(fs::read_symlink(m_root / link.at), LinkText(link)) << link.at;
+    }
+    // The target is the one file there is: no temporary file is left, and
+    // nothing was written beside a link.
+    EXPECT_EQ(RegularFiles(), std::vector<std::string>{c.target});
+    EXPECT_EQ(fs::status(m_root / c.target).permissions(), fs::perms(0600));
+    const std::string saved = ReadFile(m_root / c.target);
+    EXPECT_NE(saved.find("CurrentLanguage=sz:de_DE\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("CurrentSettingsMode=dword:1\n"), std::string::npos) << saved;
+
+    OptionKey reader;
+    ASSERT_TRUE(reader.Open());
+    wxString language;
+    EXPECT_TRUE(reader.QueryString("CurrentLanguage", language));
+    EXPECT_EQ(language, "de_DE");
+
+    fs::remove_all(m_root);
+    fs::create_directories(m_root);
+  }
+}
+
+// A link that names nothing, or a file that may not be written: the save
+// fails and every file and link stays as it was.
+TEST_F(OptionStoreFileTest, ALinkToNothingOrToAReadOnlyFileIsLeftAsItWas) {
+  const struct {
+    const char* what;
+    std::vector<Link> links;
+    const char* target;  // written with kBefore when set
+    fs::perms mode;
+    bool opens;
+  } cases[] = {
+      {"a dangling link",
+       {{"config/Tolvi/Kemrith.conf", "/dotfiles/Kemrith.conf"}},
+       nullptr, fs::perms::none, false},
+      {"a dangling chain",
+       {{"config/Tolvi/Kemrith.conf", "../../links/Kemrith.conf"},
+        {"links/Kemrith.conf", "../dotfiles/Kemrith.conf"}},
+       nullptr, fs::perms::none, false},
+      {"a loop of links",
+       {{"config/Tolvi/Kemrith.conf", "other.conf"}, {"config/Tolvi/other.conf", "Kemrith.conf"}},
+       nullptr, fs::perms::none, false},
+      {"a read-only target",
+       {{"config/Tolvi/Kemrith.conf", "../../dotfiles/Kemrith.conf"}},
+       "dotfiles/Kemrith.conf", fs::perms(0444), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.target != nullptr) {
+      WriteFile(m_root / c.target, kBefore);
+      fs::permissions(m_root / c.target, c.mode);
+    }
+    MakeLinks(c.links);
+    const auto before = Snapshot();
+
+    OptionKey key;
+    EXPECT_EQ(key.Open(), c.opens);
+    EXPECT_FALSE(key.SetString("CurrentLanguage", "de_DE"));
+    EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
+    EXPECT_EQ(Snapshot(), before);
+
+    fs::remove_all(m_root);
+    fs::create_directories(m_root);
+  }
+
+  // The file a link names goes away after the key was opened.
+  WriteFile(m_root / "dotfiles/Kemrith.conf", kBefore);
+  MakeLinks({{"config/Tolvi/Kemrith.conf", "../../dotfiles/Kemrith.conf"}});
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  fs::remove(m_root / "dotfiles/Kemrith.conf");
+  const auto before = Snapshot();
+  EXPECT_FALSE(key.SetString("CurrentLanguage", "de_DE"));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// Runs `save` on a thread of its own while the FIFO's writing end is opened
+// over and over: a save that waits in an open for a writer (which would
+// never come) is let go, so the test fails instead of hanging.
+bool SaveBesideFifo(const fs::path& fifo, const std::function<bool()>& save) {
+  auto saved = std::async(std::launch::async, save);
+  while (saved.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  return saved.get();
+}
+
+// Only a regular file is read, and no read waits: a FIFO or a device in the
+// file's place, there at the start or put there after the key was opened, is
+// refused and left as it is.
+TEST_F(OptionStoreFileTest, OnlyARegularFileIsReadAndNoReadWaits) {
+  const fs::path folder = StoreFile().parent_path();
+  const fs::path fifo = folder / "fifo";
+  const struct {
+    const char* what;
+    std::function<void()> put;  // puts something in the file's place
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(StoreFile().c_str(), 0644), 0); }},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         fs::create_symlink("fifo", StoreFile());
+       }},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", StoreFile()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // There before the key is opened.
+    fs::create_directories(folder);
+    c.put();
+    auto before = Snapshot();
+    EXPECT_FALSE(OptionKey().Open());
+    EXPECT_EQ(Snapshot(), before);
+    fs::remove_all(folder);
+
+    // Put there between the key's opening and a save.
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    ASSERT_TRUE(key.SetString("CurrentLanguage", "fr_FR"));
+    fs::remove(StoreFile());
+    c.put();
+    before = Snapshot();
+    const fs::path waitsOn = fs::is_fifo(StoreFile()) ? StoreFile() : fifo;
+    EXPECT_FALSE(
+        SaveBesideFifo(waitsOn, [&] { return key.SetString("CurrentLanguage", "de_DE"); }));
+    EXPECT_EQ(Snapshot(), before);
+    wxString language;
+    EXPECT_TRUE(key.QueryString("CurrentLanguage", language));
+    EXPECT_EQ(language, "fr_FR");
+    fs::remove_all(folder);
+  }
+}
+
+// Comment lines that take `text` up to `size` bytes.
+void PadTo(std::string& text, std::size_t size) {
+  while (text.size() < size) {
+    const std::size_t line = std::min<std::size_t>(size - text.size(), 1000);
+    text += line == 1 ? std::string("\n") : "#" + std::string(line - 2, '-') + "\n";
+  }
+}
+
+// A read keeps every value within the file's first kOptionFileMaxBytes and
+// skips a line longer than kOptionLineMaxBytes; a set that the next read
+// would lose fails and leaves the file as it was.
+TEST_F(OptionStoreFileTest, AReadKeepsTheValuesWithinItsBoundsAndASetStaysWithinThem) {
+  const std::size_t big = 1 << 20;
+  // A line of `length` bytes before its break.
+  const auto line = [](const std::string& start, std::size_t length) {
+    return start + std::string(length - start.size(), 'x') + "\n";
+  };
+  std::string text = "First=dword:1\n" + line("Long=sz:", kOptionLineMaxBytes + 1) +
+                     line("Fits=sz:", kOptionLineMaxBytes) + "AfterLong=dword:2\n";
+  PadTo(text, kOptionFileMaxBytes - 16);
+  text += "AtBound=dword:3\n";  // its line ends with the bound
+  text += "Beyond=dword:4\n";
+  WriteFile(StoreFile(), text);
+  {
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    std::uint32_t number = 0;
+    wxString value;
+    EXPECT_TRUE(key.QueryDword("First", number) && number == 1);
+    EXPECT_TRUE(key.QueryDword("AfterLong", number) && number == 2);
+    EXPECT_TRUE(key.QueryDword("AtBound", number) && number == 3);
+    EXPECT_FALSE(key.QueryDword("Beyond", number));
+    EXPECT_FALSE(key.QueryString("Long", value, big));
+    EXPECT_TRUE(key.QueryString("Fits", value, big));
+    EXPECT_EQ(value.length(), kOptionLineMaxBytes - 8);
+  }
+
+  // A line cut by the bound is not read, nor anything after it.
+  text = "First=dword:1\n";
+  PadTo(text, kOptionFileMaxBytes - 8);
+  text += "Across=dword:5\nBeyond=dword:4\n";
+  WriteFile(StoreFile(), text);
+  {
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    std::uint32_t number = 0;
+    EXPECT_TRUE(key.QueryDword("First", number) && number == 1);
+    EXPECT_FALSE(key.QueryDword("Across", number));
+    EXPECT_FALSE(key.QueryDword("Beyond", number));
+  }
+
+  // Values that fill the file up to its bound: another would not be read
+  // back, and neither would a text too long for a line.
+  text.clear();
+  for (int i = 0; text.size() + 16 < kOptionFileMaxBytes; ++i)
+    text += "V" + std::to_string(1000000 + i) + "=dword:1\n";
+  WriteFile(StoreFile(), text);
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
+  EXPECT_TRUE(ReadFile(StoreFile()) == text);  // not EXPECT_EQ: no diff of 60,000 lines
+  WriteFile(StoreFile(), kBefore);
+  ASSERT_TRUE(key.Open());
+  EXPECT_FALSE(key.SetString("Long", wxString('x', kOptionLineMaxBytes)));
+  EXPECT_EQ(ReadFile(StoreFile()), kBefore);
+  const wxString longest('x', kOptionLineMaxBytes - 8);  // "Fits=sz:" and this: one full line
+  ASSERT_TRUE(key.SetString("Fits", longest));
+  OptionKey reader;
+  ASSERT_TRUE(reader.Open());
+  wxString value;
+  EXPECT_TRUE(reader.QueryString("Fits", value, big));
+  EXPECT_EQ(value, longest);
+
+  // Raw zero bytes that the writer escapes take a line past the bound.
+  text = "Raw=sz:" + std::string(3000, 'a') + std::string(1000, '\0') + "\n";
+  WriteFile(StoreFile(), text);
+  ASSERT_TRUE(key.Open());
+  EXPECT_TRUE(key.QueryString("Raw", value, big));
+  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
+  EXPECT_TRUE(ReadFile(StoreFile()) == text);
+}
+
+struct StartupRead {
+  bool opened = false;
+  wxString language, version;
+  std::uint32_t mode = 0;
+  std::chrono::duration<double> took{};
+  long grewKiB = 0;  // the process's peak memory, as it grew
+};
+
+// Reads the three values as start-up does, timing it.
+StartupRead ReadOnceAsStartup() {
+  StartupRead read;
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  OptionKey key;
+  read.opened = key.Open();
+  key.QueryString("CurrentLanguage", read.language);
+  key.QueryString("CurrentVersion", read.version);
+  key.QueryDword("CurrentSettingsMode", read.mode);
+  key.Close();
+  read.took = std::chrono::steady_clock::now() - start;
+  ::getrusage(RUSAGE_SELF, &after);
+  read.grewKiB = after.ru_maxrss - before.ru_maxrss;
+  return read;
+}
+
+// The quickest of three reads: a busy machine slows some of them, not all.
+StartupRead ReadAsStartup() {
+  StartupRead read = ReadOnceAsStartup();
+  for (int i = 0; i < 2; ++i) {
+    const StartupRead again = ReadOnceAsStartup();
+    read.took = std::min(read.took, again.took);
+    read.grewKiB = std::max(read.grewKiB, again.grewKiB);
+  }
+  return read;
+}
+
+// Files no writer of the tool makes, as large as a hostile one could be: the
+// start reads them hardly slower than a normal one, with little memory.
+TEST_F(OptionStoreFileTest, AHostileFileIsReadAsQuicklyAsANormalOne) {
+  WriteFile(StoreFile(), "CurrentLanguage=sz:de_DE\nCurrentSettingsMode=dword:1\n");
+  const StartupRead normal = ReadAsStartup();
+  ASSERT_TRUE(normal.opened);
+  ASSERT_EQ(normal.language, "de_DE");
+
+  const struct {
+    const char* what;
+    std::function<void(int fd)> write;  // after the line with the settings mode
+  } cases[] = {
+      // One line of 200 MiB, made sparse (the test writes next to nothing),
+      // and a value after it.
+      {"one line of 200 MiB",
+       [](int fd) {
+         const std::string start = "CurrentLanguage=sz:";
+         const std::string end = "\nCurrentVersion=sz:1.0.16\n";
+         const off_t size = off_t{200} << 20;
+         ASSERT_EQ(::write(fd, start.data(), start.size()), ssize_t(start.size()));
+         ASSERT_EQ(::pwrite(fd, end.data(), end.size(), size - off_t(end.size())),
+                   ssize_t(end.size()));
+       }},
+      // Three million valid lines (39 MB), the language after them.
+      {"three million lines",
+       [](int fd) {
+         std::string chunk;
+         for (int i = 0; i < 3000000; i += 100000) {
+           chunk.clear();
+           for (int j = i; j < i + 100000; ++j) {
+             char name[16] = "V";
+             std::to_chars(name + 1, name + sizeof name, 1000000 + j);
+             chunk.append(name).append("=sz:\n");
+           }
+           ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), ssize_t(chunk.size()));
+         }
+         const std::string end = "CurrentLanguage=sz:de_DE\n";
+         ASSERT_EQ(::write(fd, end.data(), end.size()), ssize_t(end.size()));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(StoreFile(), "CurrentSettingsMode=dword:1\n");
+    const int fd = ::open(StoreFile().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::lseek(fd, 0, SEEK_END), 0);
+    c.write(fd);
+    ASSERT_EQ(::close(fd), 0);
+
+    const StartupRead hostile = ReadAsStartup();
+    fs::remove(StoreFile());
+    EXPECT_TRUE(hostile.opened);
+    EXPECT_EQ(hostile.mode, 1u);  // the value before the bound is kept
+    EXPECT_EQ(hostile.language, "");
+    EXPECT_EQ(hostile.version, "");
+    // Generous on a loaded machine: an unbounded read takes several seconds.
+    EXPECT_LT(hostile.took.count(), normal.took.count() + 1.0);
+    EXPECT_LT(hostile.grewKiB, 64 * 1024);
+  }
+}
+
+}  // namespace
