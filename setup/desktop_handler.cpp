@@ -1,14 +1,20 @@
 #include "setup/desktop_handler.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#include <wx/filename.h>
 
 #include "setup/setup_command.h"
 
@@ -42,19 +48,22 @@ bool IsFileCode(wxUniChar code) { return code == 'f' || code == 'F' || code == '
 // Deprecated codes, which the rules say to drop.
 bool IsDroppedCode(wxUniChar code) { return wxString("dDnNvm").Find(code) != wxNOT_FOUND; }
 
-// Fills in the field codes of one argument of the split Exec value. False for
-// a code the rules do not define, or a lone % at the end.
+// Fills in the field codes of one argument of the split Exec value; `fromFile`
+// tells for each argument made whether the file went into it. False for a
+// code the rules do not define, or a lone % at the end.
 bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wxString& file,
-                    wxArrayString& out, bool& tookFile) {
+                    wxArrayString& out, std::vector<bool>& fromFile) {
   if (arg == "%i") {  // two arguments, or none without an icon
     if (!handler.icon.empty()) {
       out.Add("--icon");
       out.Add(handler.icon);
+      fromFile.insert(fromFile.end(), 2, false);
     }
     return true;
   }
   if (arg.length() == 2 && arg[0] == '%' && IsDroppedCode(arg[1])) return true;
   wxString expanded;
+  bool tookFile = false;
   for (size_t i = 0; i < arg.length(); ++i) {
     if (arg[i] != '%') {
       expanded += arg[i];
@@ -76,6 +85,7 @@ bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wx
     }
   }
   out.Add(expanded);
+  fromFile.push_back(tookFile);
   return true;
 }
 
@@ -85,10 +95,38 @@ bool CanExecuteBytes(const char* program) {
 }
 bool CanExecute(const wxString& program) { return CanExecuteBytes(ArgumentBytes(program)); }
 
+// Far more than the desktop's own lists and entries ever hold.
+constexpr off_t kKeyFileLimit = off_t{16} << 20;
+
+struct FileDescriptor {
+  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int fd;
+};
+
+// Only a regular file of a bounded size, opened without waiting: a FIFO or a
+// device in the place of a list or an entry would hold Setup up for good.
 KeyFile LoadKeyFile(const std::filesystem::path& path) {
-  KeyFile file(g_key_file_new());
-  if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) return nullptr;
-  return file;
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > kKeyFileLimit)
+    return nullptr;
+  std::string text(static_cast<size_t>(status.st_size), '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = read(file.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  KeyFile keys(g_key_file_new());
+  if (!g_key_file_load_from_data(keys.get(), text.data(), done, G_KEY_FILE_NONE, nullptr)) return nullptr;
+  return keys;
 }
 
 std::string KeyString(GKeyFile* file, const char* group, const char* key) {
@@ -136,19 +174,120 @@ std::vector<std::filesystem::path> MimeAppsLists() {
   return lists;
 }
 
-// The entry of a desktop id in the first applications folder that holds it,
-// "vendor-name.desktop" also as vendor/name.desktop (the menu rules).
-KeyFile LoadDesktopEntry(const std::string& id) {
-  for (const std::filesystem::path& folder : ApplicationsFolders()) {
-    std::string relative = id;
-    for (size_t dash = 0;;) {
-      if (KeyFile entry = LoadKeyFile(folder / relative)) return entry;
-      dash = relative.find('-', dash);
-      if (dash == std::string::npos) break;
-      relative[dash++] = '/';
+// How many files and folders of one applications folder are looked at: a
+// flood of them, or a folder of links that loops, must not hold Setup up.
+constexpr size_t kEntryCountLimit = 20000;
+
+// The entries of the applications folders by desktop id, as the desktop names
+// them: the file's path below its folder with '-' for '/'
+// (vendor/name.desktop is "vendor-name.desktop"); the first folder that holds
+// an id has it. The desktop takes a registered id only when it names one of
+// these, and never makes a path of it, so no id reaches a file elsewhere.
+std::unordered_map<std::string, std::filesystem::path> DesktopEntries() {
+  namespace fs = std::filesystem;
+  std::unordered_map<std::string, fs::path> entries;
+  for (const fs::path& top : ApplicationsFolders()) {
+    // One folder open at a time, however deep they go; a loop of links ends
+    // where the system stops following links.
+    std::vector<std::pair<fs::path, std::string>> folders{{top, ""}};  // and their ids' start
+    size_t looked = 0;
+    while (!folders.empty() && looked < kEntryCountLimit) {
+      const auto [folder, prefix] = folders.back();
+      folders.pop_back();
+      std::error_code error;
+      for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+           !error && it != fs::directory_iterator() && ++looked <= kEntryCountLimit; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (it->is_directory(kind))
+          folders.emplace_back(it->path(), prefix + name + "-");
+        else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+          entries.emplace(prefix + name, it->path());
+      }
     }
   }
-  return nullptr;
+  return entries;
+}
+
+// GNU env's own words in front of the program it starts: options, some with
+// a value, then NAME=VALUE assignments.
+struct EnvWords {
+  size_t program = 0;  // the place of env's program; the arguments' count for none
+  bool options = false;
+  bool split = false;  // -S: a string that env splits into more of its words
+};
+
+EnvWords ReadEnvWords(const wxArrayString& args) {
+  EnvWords env;
+  size_t i = 1;
+  for (; i < args.size() && args[i].StartsWith("-"); ++i) {
+    const wxString& word = args[i];
+    env.options = true;
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word.StartsWith("--")) {
+      // Any unambiguous start of a long option is that option; the value of
+      // --unset, --chdir and --split-string is the next word unless it
+      // follows an equals sign.
+      const wxString name = word.Mid(2).BeforeFirst('=');
+      const auto is = [&name](const char* option) { return wxString(option).StartsWith(name); };
+      if (is("split-string")) env.split = true;
+      if (word.Find('=') == wxNOT_FOUND && (is("unset") || is("chdir") || is("split-string"))) ++i;
+      continue;
+    }
+    // Short options, several in one word ("-" alone is -i); -u, -C and -S take
+    // the rest of the word, or the next word, as their value.
+    for (size_t c = 1; c < word.length(); ++c) {
+      const wxUniChar option = word[c];
+      if (option != 'u' && option != 'C' && option != 'S') continue;
+      if (option == 'S') env.split = true;
+      if (c + 1 == word.length()) ++i;
+      break;
+    }
+  }
+  // env takes every word with an equals sign for an assignment.
+  while (i < args.size() && args[i].Find('=') != wxNOT_FOUND) ++i;
+  env.program = std::min(i, args.size());
+  return env;
+}
+
+// Only the system's env is env: found as "env" on PATH, or an absolute path
+// to it. Any other program of that name is the user's own.
+bool IsSystemEnv(const wxString& word) {
+  std::string path;
+  if (word == "env") {
+    const std::unique_ptr<gchar, GFree> found(g_find_program_in_path("env"));
+    if (!found) return false;
+    path = found.get();
+  } else if (word.StartsWith("/") && word.EndsWith("/env")) {
+    path = ArgumentBytes(word).data();
+  } else {
+    return false;
+  }
+  std::error_code error;
+  for (const char* system : {"/usr/bin/env", "/bin/env"})
+    if (std::filesystem::equivalent(path, system, error)) return true;
+  return false;
+}
+
+// ProgramToStart without the look on PATH for the program.
+StartedProgram ReadCommand(const wxArrayString& args) {
+  StartedProgram started;
+  if (args.empty()) return started;
+  if (IsSystemEnv(args[0])) {
+    const EnvWords env = ReadEnvWords(args);
+    started.commandEnd = env.split ? args.size() : std::min(env.program + 1, args.size());
+    // env NAME=VALUE... PROGRAM is done by the run itself; with options, or a
+    // PATH of its own, env is left to find its program.
+    bool own = !env.options && env.program < args.size();
+    for (size_t i = 1; own && i < env.program; ++i)
+      own = args[i].Find('=') > 0 && !args[i].StartsWith("PATH=");
+    if (own) started.index = env.program;
+  }
+  started.name = args[started.index];
+  return started;
 }
 
 }  // namespace
@@ -163,8 +302,20 @@ wxString MimeTypeOfExtension(const wxString& extension) {
 }
 
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
-  const std::unique_ptr<GAppInfo, GObjectUnref> info(
+  std::unique_ptr<GAppInfo, GObjectUnref> info(
       g_app_info_get_default_for_type(mimeType.utf8_str(), FALSE));
+  const auto hidden = [](gpointer app) {
+    return G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_is_hidden(G_DESKTOP_APP_INFO(app));
+  };
+  if (info && hidden(info.get())) {
+    // The default the user deleted: the first of the type's other handlers,
+    // as GIO lists them (its list leaves Hidden entries out).
+    info.reset();
+    GList* all = g_app_info_get_all_for_type(mimeType.utf8_str());
+    for (GList* app = all; app != nullptr && !info; app = app->next)
+      if (!hidden(app->data)) info.reset(G_APP_INFO(g_object_ref(app->data)));
+    g_list_free_full(all, g_object_unref);
+  }
   if (!info || !G_IS_DESKTOP_APP_INFO(info.get())) return std::nullopt;
   GDesktopAppInfo* entry = G_DESKTOP_APP_INFO(info.get());
   // The Exec value as the key file gives it: its \s \n \t \r \\ undone, its
@@ -191,31 +342,28 @@ wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxStr
   const std::unique_ptr<gchar*, GStrvFree> words(split);
 
   wxArrayString args;
-  bool tookFile = false;
-  for (gchar** word = words.get(); *word != nullptr; ++word) {
-    if (!ExpandArgument(wxString::FromUTF8(*word), handler, file, args, tookFile)) return {};
-    // The package is what the program opens, never the program itself.
-    if (args.empty() || (word == words.get() && tookFile)) return {};
-  }
+  std::vector<bool> fromFile;
+  for (gchar** word = words.get(); *word != nullptr; ++word)
+    if (!ExpandArgument(wxString::FromUTF8(*word), handler, file, args, fromFile)) return {};
   if (args.empty() || args[0].empty()) return {};
   // Without a field for it the desktop passes the file last, and so does Setup.
-  if (!tookFile) args.Add(file);
+  if (std::find(fromFile.begin(), fromFile.end(), true) == fromFile.end()) {
+    args.Add(file);
+    fromFile.push_back(true);
+  }
+  // The package is what the program opens: never the program, nor one of
+  // env's own words, through which env would start it.
+  const size_t end = ReadCommand(args).commandEnd;
+  if (std::find(fromFile.begin(), fromFile.begin() + static_cast<std::ptrdiff_t>(end), true) !=
+      fromFile.begin() + static_cast<std::ptrdiff_t>(end))
+    return {};
   return args;
 }
 
 StartedProgram ProgramToStart(const wxArrayString& args) {
-  if (args.empty()) return {};
-  size_t program = 0;
-  if (wxFileName(args[0]).GetFullName() == "env") {
-    // env NAME=VALUE... PROGRAM: env starts the program only after the
-    // assignments. With options, or a PATH of its own, only env is checked.
-    size_t i = 1;
-    while (i < args.size() && !args[i].StartsWith("-") && args[i].Find('=') > 0 &&
-           !args[i].StartsWith("PATH="))
-      ++i;
-    if (i < args.size() && !args[i].StartsWith("-") && args[i].Find('=') == wxNOT_FOUND) program = i;
-  }
-  return {args[program], CanExecute(args[program]), program};
+  StartedProgram started = ReadCommand(args);
+  if (!args.empty()) started.found = CanExecute(started.name);
+  return started;
 }
 
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType) {
@@ -236,35 +384,43 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
     if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache"))
       AddListedIds(cache.get(), "MIME Cache", mimeType, cached);
 
+  using Fault = UninstalledHandler::Fault;
+  const std::unordered_map<std::string, std::filesystem::path> entries = DesktopEntries();
+  std::set<std::string> seen;  // an id listed again says nothing new
   for (const std::vector<std::string>* ids : {&defaults, &added, &cached}) {
     for (const std::string& id : *ids) {
-      if (removed.count(id) != 0) continue;
+      // A path is no desktop id: the desktop takes none.
+      if (id.find('/') != std::string::npos || removed.count(id) != 0 || !seen.insert(id).second)
+        continue;
       const wxString desktopId = wxString::FromUTF8(id);
-      const KeyFile entry = LoadDesktopEntry(id);
-      if (!entry) return UninstalledHandler{desktopId, wxString(), wxString()};
+      const auto found = entries.find(id);
+      const KeyFile entry = found != entries.end() ? LoadKeyFile(found->second) : nullptr;
+      if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
       GKeyFile* file = entry.get();
       const char* group = G_KEY_FILE_DESKTOP_GROUP;
       // A hidden entry is one the user deleted: not registered at all.
       if (KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
           g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr))
         continue;
-      // What the desktop checks before it offers an entry: TryExec, then the
-      // program that Exec starts.
+      const std::unique_ptr<gchar, GFree> localName(
+          g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+      const wxString name = localName ? FromGLib(localName.get()) : desktopId;
+      const wxString location = FromFileName(found->second.c_str());
+      // What the desktop checks before it offers an entry: TryExec, then
+      // that Exec can be split, then the program that Exec starts.
       std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
       if (!missing.empty() && CanExecuteBytes(missing.c_str())) missing.clear();
       if (missing.empty()) {
         gchar** split = nullptr;
         const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
-        if (g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) {
-          const std::unique_ptr<gchar*, GStrvFree> words(split);
-          if (!CanExecuteBytes(words.get()[0])) missing = words.get()[0];
-        }
+        if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr))
+          return UninstalledHandler{Fault::kUnusableCommandLine, desktopId, name, {}, location};
+        const std::unique_ptr<gchar*, GStrvFree> words(split);
+        if (!CanExecuteBytes(words.get()[0])) missing = words.get()[0];
       }
       if (missing.empty()) continue;
-      const std::unique_ptr<gchar, GFree> name(
-          g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
-      return UninstalledHandler{desktopId, name ? FromGLib(name.get()) : desktopId,
-                                FromFileName(missing.c_str())};
+      return UninstalledHandler{Fault::kProgramMissing, desktopId, name, FromFileName(missing.c_str()),
+                                location};
     }
   }
   return std::nullopt;

@@ -24,20 +24,26 @@ struct DesktopHandler {
 // application/x-msi); empty when it knows none.
 wxString MimeTypeOfExtension(const wxString& extension);
 
-// The handler the desktop has registered for the MIME type, or none.
+// The handler the desktop has registered for the MIME type, or none. An entry
+// marked Hidden is one the user deleted: GIO may still name it as the
+// default, and then the type's next handler counts.
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
-// A handler registered for the MIME type that the desktop leaves out because
-// it is not installed: its entry's TryExec or the program its Exec starts
-// cannot be found, or the entry itself is gone.
+// A handler registered for the MIME type that the desktop leaves out: it is
+// not installed (its entry is gone, or its TryExec or the program its Exec
+// starts cannot be found), or its Exec cannot be split.
 struct UninstalledHandler {
+  enum class Fault { kEntryGone, kProgramMissing, kUnusableCommandLine };
+  Fault fault = Fault::kEntryGone;
   wxString desktopId;  // as registered, e.g. "wine.desktop"
   wxString name;       // the entry's Name; empty when the entry is gone
-  wxString program;    // what cannot be found; empty when the entry is gone
+  wxString program;    // what cannot be found (kProgramMissing)
+  wxString location;   // the entry's file; empty when the entry is gone
 };
 // The first such handler registered for the type (mimeapps.list, then the
 // applications folders' caches), or none. Asked only when FindDesktopHandler
-// found none, to say what is missing.
+// found none, to say what is missing. As the desktop does, it takes only the
+// plain ids of entries in the applications folders and reads nothing else.
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType);
 
 // The arguments that open one file with the handler: Exec is split with its
@@ -45,16 +51,25 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
 // the file is always exactly one argument whatever its name holds. Without a
 // field code for the file, the file is appended, as the desktop does. Empty
 // when Exec cannot be used: broken quoting, a field code the rules do not
-// define, or the file in the place of the program.
+// define, or the file among the words that decide what runs (the program, and
+// for env its options, assignments and program: see ProgramToStart).
 wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file);
 
-// The program that running the arguments starts: the first one, or for `env`
-// the program after env's assignments (Wine's handlers start that way), and
-// whether it can be found and run as execvp would find it. `index` is its
-// place in the arguments: those before it are env and its assignments.
+// The program that running the arguments starts: the first one, or for the
+// system's env the program after env's assignments (Wine's handlers start
+// that way), and whether it can be found and run as execvp would find it.
+// `index` is its place in the arguments: those before it are env and its
+// assignments, which the run does itself. With options or a PATH of its own
+// env is left to find its program, and env is the program checked. Only the
+// system's env counts as env: a program of that name elsewhere (a wrapper of
+// the user's) is started as itself.
 struct StartedProgram {
   wxString name;
   bool found = false;
   size_t index = 0;
+  // The arguments before this one decide what runs: the program, and for env
+  // its options, assignments and the program it starts. With -S, which makes
+  // env split a string into more of its own words, all of them do.
+  size_t commandEnd = 1;
 };
 StartedProgram ProgramToStart(const wxArrayString& args);

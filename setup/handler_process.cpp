@@ -1,5 +1,11 @@
 #include "setup/handler_process.h"
 
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +22,90 @@ namespace {
 struct GStrvFree {
   void operator()(gchar** strings) const { g_strfreev(strings); }
 };
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+
+struct FileDescriptor {
+  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int fd;
+};
+
+bool ReadAt(int fd, void* buffer, size_t size, off_t offset) {
+  return pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
+}
+
+// An ELF program's loader (its PT_INTERP), or empty.
+template <typename Header, typename ProgramHeader>
+std::string ElfInterpreter(int fd) {
+  Header header;
+  if (!ReadAt(fd, &header, sizeof header, 0) || header.e_phentsize != sizeof(ProgramHeader)) return {};
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    ProgramHeader segment;
+    if (!ReadAt(fd, &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment)))
+      return {};
+    if (segment.p_type != PT_INTERP) continue;
+    if (segment.p_filesz == 0 || segment.p_filesz > PATH_MAX) return {};
+    std::string name(segment.p_filesz, '\0');
+    if (!ReadAt(fd, name.data(), name.size(), static_cast<off_t>(segment.p_offset))) return {};
+    return name.c_str();  // up to its terminating zero
+  }
+  return {};
+}
+
+// What exec loads to run the program: the interpreter of its #! line, read as
+// the kernel reads it, or an ELF program's loader. Empty when it names none
+// or cannot be read.
+std::string ProgramInterpreter(const char* path) {
+  const FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  char head[256];
+  const ssize_t size = pread(file.fd, head, sizeof head, 0);
+  if (size >= 2 && head[0] == '#' && head[1] == '!') {
+    const std::string line(head + 2, static_cast<size_t>(size) - 2);
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    return line.substr(start, line.find_first_of(std::string(" \t\n\0", 4), start) - start);
+  }
+  if (size < EI_NIDENT || std::memcmp(head, ELFMAG, SELFMAG) != 0) return {};
+  const unsigned char ownOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+  if (static_cast<unsigned char>(head[EI_DATA]) != ownOrder) return {};
+  if (head[EI_CLASS] == ELFCLASS64) return ElfInterpreter<Elf64_Ehdr, Elf64_Phdr>(file.fd);
+  if (head[EI_CLASS] == ELFCLASS32) return ElfInterpreter<Elf32_Ehdr, Elf32_Phdr>(file.fd);
+  return {};
+}
+
+// Why a program that exists cannot be found by exec: the interpreter it
+// names is missing. Empty when that is not the reason.
+wxString MissingInterpreter(const char* program, const char* folder) {
+  const std::unique_ptr<gchar, GFree> path(g_find_program_in_path(program));
+  if (!path) return wxString();
+  const std::string interpreter = ProgramInterpreter(path.get());
+  if (interpreter.empty()) return wxString();
+  // A relative one is taken from the folder the program runs in.
+  const std::unique_ptr<gchar, GFree> resolved(
+      g_path_is_absolute(interpreter.c_str()) || folder == nullptr
+          ? g_strdup(interpreter.c_str())
+          : g_build_filename(folder, interpreter.c_str(), nullptr));
+  if (g_file_test(resolved.get(), G_FILE_TEST_EXISTS)) return wxString();
+  wxString name(interpreter.c_str(), *wxConvFileName);
+  if (name.empty()) name = wxString::FromUTF8(interpreter.c_str());
+  return wxString::Format("its interpreter \"%s\" cannot be found", name);
+}
+
+// GLib's reasons quote names with the language's marks (“ ” in English);
+// Setup's own text around them has plain ones, and a message keeps to one kind.
+wxString WithPlainQuotes(wxString text) {
+  for (const wchar_t mark : {L'\u201C', L'\u201D', L'\u201E', L'\u201F', L'\u00AB', L'\u00BB'})
+    text.Replace(wxString(mark), "\"");
+  return text;
+}
 
 // Told only from inside the loop's run: GLib dispatches its sources there.
 void ChildEnded(GPid pid, gint /*status*/, gpointer loop) {
@@ -64,7 +154,12 @@ bool HandlerProcess::Start(const wxArrayString& args, const StartedProgram& prog
   if (!g_spawn_async(folder.empty() ? nullptr : folderBytes.data(), argv.data(),
                      program.index > 0 ? environment.get() : nullptr, flags, nullptr, nullptr,
                      &pid, &error)) {
-    m_error = error != nullptr ? wxString::FromUTF8(error->message) : wxString("it failed to start");
+    if (g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT))
+      m_error = MissingInterpreter(argv[0], folder.empty() ? nullptr : folderBytes.data());
+    if (m_error.empty()) {
+      m_error = error != nullptr ? WithPlainQuotes(wxString::FromUTF8(error->message))
+                                 : wxString("it failed to start");
+    }
     g_clear_error(&error);
     return false;
   }

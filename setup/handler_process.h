@@ -20,7 +20,8 @@ class HandlerProcess {
   // (ProgramToStart) are done here, so that a program that cannot be executed
   // is reported rather than taken for env's exit code. False, with the reason
   // in Error(), when it could not be started: the folder is relative or
-  // cannot be entered, or the program cannot be executed.
+  // cannot be entered, or the program cannot be executed (where it exists but
+  // the interpreter it names does not, the reason names that interpreter).
   bool Start(const wxArrayString& args, const StartedProgram& program, const wxString& folder);
   const wxString& Error() const { return m_error; }
 

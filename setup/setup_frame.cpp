@@ -13,6 +13,7 @@
 
 #include "setup/desktop_handler.h"
 #include "setup/handler_process.h"
+#include "setup/message_part.h"
 #include "setup/setup_command.h"
 #include "setup/setup_icon.h"
 
@@ -66,7 +67,7 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   if (folder.empty()) {
     Refuse(wxString::Format("The installer package \"%s\" cannot be found: the folder Setup was "
                             "started in no longer exists.",
-                            m_packageName));
+                            MessagePart(m_packageName)));
     return;
   }
   const wxString path = PackagePath(folder, m_packageName);
@@ -82,37 +83,47 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   const StartedProgram program = ProgramToStart(args);
   HandlerProcess process;
   wxString problem;
+  // What the messages quote comes from files anyone may have written.
+  const wxString quotedExtension = MessagePart(extension);
+  const auto unusable = [&](const wxString& name, const wxString& location) {
+    return wxString::Format("the command line of \"%s\", registered to open \".%s\" files, "
+                            "cannot be used (%s).",
+                            MessagePart(name), quotedExtension, MessagePart(location));
+  };
   if (!handler) {
     const std::optional<UninstalledHandler> uninstalled =
         mimeType.empty() ? std::nullopt : FindUninstalledHandler(mimeType);
+    using Fault = UninstalledHandler::Fault;
     if (!uninstalled) {
-      problem = wxString::Format("no program is registered to open \".%s\" files.", extension);
-    } else if (uninstalled->program.empty()) {
+      problem = wxString::Format("no program is registered to open \".%s\" files.", quotedExtension);
+    } else if (uninstalled->fault == Fault::kEntryGone) {
       problem = wxString::Format("\"%s\", registered to open \".%s\" files, is not installed: its "
                                  "desktop entry cannot be found.",
-                                 uninstalled->desktopId, extension);
+                                 MessagePart(uninstalled->desktopId), quotedExtension);
+    } else if (uninstalled->fault == Fault::kUnusableCommandLine) {
+      problem = unusable(uninstalled->name, uninstalled->location);
     } else {
       problem = wxString::Format("\"%s\", registered to open \".%s\" files, is not installed: its "
                                  "program \"%s\" cannot be found.",
-                                 uninstalled->name, extension, uninstalled->program);
+                                 MessagePart(uninstalled->name), quotedExtension,
+                                 MessagePart(uninstalled->program));
     }
   } else if (args.empty()) {
-    problem = wxString::Format("the command line of \"%s\", registered to open \".%s\" files, "
-                               "cannot be used (%s).",
-                               handler->name, extension, handler->location);
+    problem = unusable(handler->name, handler->location);
   } else if (!program.found) {
     problem = wxString::Format("\"%s\", registered to open \".%s\" files, cannot start its "
                                "program \"%s\".",
-                               handler->name, extension, program.name);
+                               MessagePart(handler->name), quotedExtension, MessagePart(program.name));
   } else if (!process.Start(args, program, handler->workingDirectory)) {
     problem = wxString::Format("\"%s\", registered to open \".%s\" files, cannot start its "
                                "program \"%s\": %s.",
-                               handler->name, extension, program.name, process.Error());
+                               MessagePart(handler->name), quotedExtension, MessagePart(program.name),
+                               MessagePart(process.Error(), 2 * kMessagePartLength));
   }
   if (!problem.empty()) {
     // Nothing ran: say so rather than pretend an installation ran.
     Refuse(wxString::Format("The installer package \"%s\" cannot be opened on this system:\n%s",
-                            m_packageName, problem));
+                            MessagePart(m_packageName), problem));
     return;
   }
 

@@ -2,15 +2,22 @@
 // desktop finds it, its Exec value split by the Desktop Entry rules, and the
 // check that its program can be started.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "setup/desktop_handler.h"
 #include "tests/setup/scratch_desktop.h"
+#include "tests/support/wait_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +90,32 @@ TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
       {"%f app", {}},
       {"", {}},
       {"   ", {}},
+      // Nor is it one of the words that env reads itself, through which env
+      // would start it: its program, options and their values, assignments.
+      {"env A=B %f", {}},
+      {"env %f", {}},
+      {"env", {}},      // the file appended is env's program
+      {"env A=B", {}},
+      {"/usr/bin/env A=B %f", {}},
+      {"env -i %f", {}},
+      {"env - %f", {}},
+      {"env -- %f", {}},
+      {"env -u NAME %f", {}},
+      {"env -uNAME %f", {}},
+      {"env -iC /tmp %f", {}},
+      {"env --chdir /tmp %f", {}},
+      {"env --ch=/tmp %f", {}},
+      {"env -u %f wine %f", {}},
+      {"env %f=x wine", {}},
+      {"env \"-S wine start\" %f", {}},  // env splits the string: any word may be its program
+      {"env -S wine %f", {}},
+      {"env A=B wine %f", {"env", "A=B", "wine", f}},
+      {"env -i wine %f", {"env", "-i", "wine", f}},
+      {"env -u NAME -C /tmp wine %f", {"env", "-u", "NAME", "-C", "/tmp", "wine", f}},
+      {"env --chdir=/tmp -- A=B wine start", {"env", "--chdir=/tmp", "--", "A=B", "wine", "start", f}},
+      // Any other program named env is a program like any other.
+      {"/opt/x/env A=B %f", {"/opt/x/env", "A=B", f}},
+      {"/opt/x/env", {"/opt/x/env", f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exec);
@@ -141,6 +174,10 @@ TEST(DesktopHandler, ProgramToStart) {
       {{"env", "-i", gone}, "env", true},
       {{"env", "PATH=/opt/x", "wine"}, "env", true},
       {{"env", "A=b"}, "env", true},
+      // A wrapper of the user's named env is started as itself, with its own
+      // arguments.
+      {{desktop.wrapperEnv.string(), "A=B", installer, "/w/K.msi"}, desktop.wrapperEnv.string(), true},
+      {{"/opt/x/env", "A=B", installer}, "/opt/x/env", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -151,6 +188,24 @@ TEST(DesktopHandler, ProgramToStart) {
     EXPECT_EQ(c.args[started.index], c.program);
   }
   fs::remove(plain);
+
+  // "env" is the system's only where PATH finds the system's.
+  const std::string path = g_getenv("PATH");
+  g_setenv("PATH", (desktop.wrapperEnv.parent_path().string() + ":" + path).c_str(), TRUE);
+  const StartedProgram wrapped = ProgramToStart(FromStd({"env", "A=B", installer, "/w/K.msi"}));
+  g_setenv("PATH", path.c_str(), TRUE);
+  EXPECT_EQ(wrapped.name, "env");
+  EXPECT_TRUE(wrapped.found);
+  EXPECT_EQ(wrapped.index, 0u);
+}
+
+// An entry marked Hidden is one the user deleted, even where GIO still gives
+// it as the default: the type's next handler counts, or none.
+TEST(DesktopHandler, AHiddenDefaultIsNotTheHandler) {
+  EXPECT_FALSE(FindDesktopHandler("application/x-kemrith-hidden"));
+  const std::optional<DesktopHandler> next = FindDesktopHandler("application/x-kemrith-hiddennext");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->name, "Chosen");
 }
 
 // A type whose registered opener the desktop leaves out because it is not
@@ -159,31 +214,78 @@ TEST(DesktopHandler, NamesWhatIsMissingOfAnOpenerThatIsNotInstalled) {
   const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
   struct Case {
     const char* type;
+    UninstalledHandler::Fault fault;
     const char* id;
     const char* name;
     std::string program;
+    std::string location;
+  };
+  using Fault = UninstalledHandler::Fault;
+  const auto entry = [&](const char* id) {
+    return (desktop.dataHome / "applications" / id).string();
   };
   const Case cases[] = {
-      {"application/x-kemrith-tryexec", "kemrith-try-exec.desktop", "Try Exec",
-       desktop.goneProgram.string()},
-      {"application/x-kemrith-noprogram", "kemrith-no-program.desktop", "No Program",
-       desktop.goneProgram.string()},
-      {"application/x-kemrith-noentry", "kemrith-not-there.desktop", "", ""},
+      {"application/x-kemrith-tryexec", Fault::kProgramMissing, "kemrith-try-exec.desktop", "Try Exec",
+       desktop.goneProgram.string(), entry("kemrith-try-exec.desktop")},
+      {"application/x-kemrith-noprogram", Fault::kProgramMissing, "kemrith-no-program.desktop",
+       "No Program", desktop.goneProgram.string(), entry("kemrith-no-program.desktop")},
+      {"application/x-kemrith-noentry", Fault::kEntryGone, "kemrith-not-there.desktop", "", "", ""},
+      // Its Exec cannot be split, so the desktop leaves it out.
+      {"application/x-kemrith-brokenquote", Fault::kUnusableCommandLine, "kemrith-broken-quote.desktop",
+       "Broken Quoting", "", entry("kemrith-broken-quote.desktop")},
+      // A plain id, of no entry: "..-" is no way out of the folder.
+      {"application/x-kemrith-dashed", Fault::kEntryGone, "..-outside.desktop", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_FALSE(FindDesktopHandler(c.type));  // as the desktop sees it
     const std::optional<UninstalledHandler> missing = FindUninstalledHandler(c.type);
     ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->fault, c.fault);
     EXPECT_EQ(missing->desktopId, c.id);
     EXPECT_EQ(missing->name, c.name);
     EXPECT_EQ(missing->program.utf8_string(), c.program);
+    EXPECT_EQ(missing->location.utf8_string(), c.location);
   }
   // Nothing registered, or an opener that is installed: nothing is missing.
   for (const char* type : {"application/x-kemrith-nohandler", "application/x-kemrith-unheard-of",
                            "application/x-msi"}) {
     EXPECT_FALSE(FindUninstalledHandler(type)) << type;
   }
+}
+
+// Ids that are paths name no entry: as the desktop does, nothing outside the
+// applications folders is read, and a FIFO there cannot hold the lookup up.
+TEST(DesktopHandler, AnIdThatIsAPathIsNoOpener) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  for (const char* type : {"application/x-kemrith-outside", "application/x-kemrith-absolute"}) {
+    SCOPED_TRACE(type);
+    EXPECT_FALSE(FindDesktopHandler(type));
+    EXPECT_FALSE(FindUninstalledHandler(type));
+  }
+  std::future<std::optional<UninstalledHandler>> lookup = std::async(
+      std::launch::async, [] { return FindUninstalledHandler("application/x-kemrith-fifo"); });
+  if (lookup.wait_for(test_support::kWaitLimit) != std::future_status::ready) {
+    ADD_FAILURE() << "the lookup waits for a writer of " << desktop.outsideFifo;
+    // A writer that comes and goes ends each read, until the lookup ends.
+    do {
+      const int writer = open(desktop.outsideFifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    } while (lookup.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+  }
+  EXPECT_FALSE(lookup.get());
+}
+
+// A mimeapps.list that repeats one long id with many dashes thousands of times
+// (4 MB) is read in about the time the desktop takes for it.
+TEST(DesktopHandler, AFloodOfIdsIsLookedUpOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<UninstalledHandler> missing = FindUninstalledHandler("application/x-kemrith-flood");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(missing);  // its entry is found, and is no application
+  // GIO reads it in a tenth of a second; what Setup did took a minute.
+  EXPECT_LT(took, std::chrono::seconds(3 * test_support::kTimeScale))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "tests/setup/scratch_desktop.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +20,23 @@ namespace {
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of /bin/true whose loader (its ELF interpreter) is a path that does
+// not exist: exec says of it "no such file" although it is there.
+void MakeBrokenLoaderProgram(ScratchDesktop& d) {
+  std::ifstream in("/bin/true", std::ios::binary);
+  std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t loader = program.find("/ld-linux");
+  const size_t start = loader == std::string::npos ? loader : program.rfind('\0', loader);
+  if (start == std::string::npos || program.compare(start + 1, 4, "/lib") != 0) return;
+  const size_t length = program.find('\0', start + 1) - (start + 1);
+  d.missingLoader = std::string("/kemrith-no-loader/").substr(0, length);
+  d.missingLoader.resize(length, 'x');
+  program.replace(start + 1, length, d.missingLoader);
+  d.brokenLoaderProgram = d.root / "Program Files" / "Broken Loader" / "wine";
+  WriteFile(d.brokenLoaderProgram, program);
+  fs::permissions(d.brokenLoaderProgram, fs::perms::owner_all);
 }
 
 struct Opener {
@@ -62,8 +82,18 @@ class ScratchDesktopOwner {
               "  sleep 0.01\n"
               "done\n");
     fs::permissions(d.installer, fs::perms::owner_all);
-    WriteFile(d.brokenProgram, "#!" + (d.root / "No Such Interpreter" / "sh").string() + "\n");
+    WriteFile(d.brokenProgram, "#!" + (d.root / "no-such-interpreter" / "sh").string() + "\n");
     fs::permissions(d.brokenProgram, fs::perms::owner_all);
+    d.wrapperEnv = d.root / "Wrapper Bin" / "env";
+    fs::create_directories(d.wrapperEnv.parent_path());
+    fs::create_symlink(d.installer, d.wrapperEnv);
+    MakeBrokenLoaderProgram(d);
+    d.outsideFifo = d.root / "outside-fifo.desktop";
+    if (mkfifo(d.outsideFifo.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
+    const std::string outside = "[Desktop Entry]\nType=Application\nName=Outside\nExec=\"" +
+                                d.goneProgram.string() + "\" %f\n";
+    WriteFile(d.dataHome / "outside.desktop", outside);
+    WriteFile(d.root / "outside.desktop", outside);
 
     // In the file: \\ before " $ \ (the key file's escape of the Exec quoting's
     // backslash) and %% for a per cent sign.
@@ -74,6 +104,7 @@ class ScratchDesktopOwner {
     const std::string msiExecInFile = wine + installer + " " + title + " start /unix %f";
     d.msiExec = wine + installer + R"( "/Title=Kemrith \"Setup\" \$1 \\ 100%%" start /unix %f)";
 
+    const std::string longName(100000, 'N');
     struct Entry {
       const char* id;
       const char* name;
@@ -103,6 +134,20 @@ class ScratchDesktopOwner {
          "\"" + d.goneProgram.string() + "\" start /unix %f"},
         {"kemrith-listed-first.desktop", "Listed First", installer + " first %f"},
         {"kemrith-chosen.desktop", "Chosen", installer + " chosen %f"},
+        {"kemrith-env-file.desktop", "Env File", "env A=B %f"},
+        {"kemrith-env-alone.desktop", "Env Alone", "env %f"},
+        {"kemrith-env-bare.desktop", "Env Bare", "env"},
+        {"kemrith-env-assign.desktop", "Env Assign", "env A=B"},
+        {"kemrith-env-option.desktop", "Env Option", "env -i %f"},
+        {"kemrith-env-chdir.desktop", "Env Chdir", "/usr/bin/env -C \"" + d.root.string() + "\" %f"},
+        {"kemrith-wrapper-env.desktop", "Wrapper Env",
+         "\"" + d.wrapperEnv.string() + "\" A=B " + installer + " %f"},
+        {"kemrith-hidden.desktop", "Hidden Opener", installer + " hidden %f", "Hidden=true\n"},
+        {"kemrith-long-name.desktop", longName.c_str(),
+         "\"" + d.goneProgram.string() + "\" %f"},
+        {"kemrith-broken-quote.desktop", "Broken Quoting", installer + " \"start /unix %f"},
+        {"kemrith-broken-loader.desktop", "Broken Loader",
+         "\"" + d.brokenLoaderProgram.string() + "\" %f"},
     };
     for (const Entry& e : entries)
       WriteFile(d.dataHome / "applications" / e.id,
@@ -124,6 +169,23 @@ class ScratchDesktopOwner {
         {"noentry", "application/x-kemrith-noentry", "kemrith-not-there.desktop;"},
         {"nohandler", "application/x-kemrith-nohandler", ""},
         {"chosen", "application/x-kemrith-chosen", "kemrith-listed-first.desktop;kemrith-chosen.desktop;"},
+        {"envfile", "application/x-kemrith-envfile", "kemrith-env-file.desktop;"},
+        {"envalone", "application/x-kemrith-envalone", "kemrith-env-alone.desktop;"},
+        {"envbare", "application/x-kemrith-envbare", "kemrith-env-bare.desktop;"},
+        {"envassign", "application/x-kemrith-envassign", "kemrith-env-assign.desktop;"},
+        {"envoption", "application/x-kemrith-envoption", "kemrith-env-option.desktop;"},
+        {"envchdir", "application/x-kemrith-envchdir", "kemrith-env-chdir.desktop;"},
+        {"wrapper", "application/x-kemrith-wrapper", "kemrith-wrapper-env.desktop;"},
+        {"hidden", "application/x-kemrith-hidden", ""},          // mimeapps.list's default
+        {"hiddennext", "application/x-kemrith-hiddennext", "kemrith-chosen.desktop;"},
+        {"longname", "application/x-kemrith-longname", "kemrith-long-name.desktop;"},
+        {"brokenquote", "application/x-kemrith-brokenquote", "kemrith-broken-quote.desktop;"},
+        {"brokenloader", "application/x-kemrith-brokenloader", "kemrith-broken-loader.desktop;"},
+        {"outside", "application/x-kemrith-outside", ""},        // the rest: mimeapps.list's
+        {"absolute", "application/x-kemrith-absolute", ""},
+        {"fifo", "application/x-kemrith-fifo", ""},
+        {"dashed", "application/x-kemrith-dashed", ""},
+        {"flood", "application/x-kemrith-flood", ""},
     };
     // The types as a package (or Wine) adds them to the user's MIME database;
     // .msi is the system's own.
@@ -143,9 +205,28 @@ class ScratchDesktopOwner {
     if (std::system(update.c_str()) != 0)
       std::fprintf(stderr, "update-mime-database failed: the test types are unknown (shared-mime-info)\n");
     WriteFile(d.dataHome / "applications" / "mimeinfo.cache", cache);
+    // An id with 400 dashes names an entry 400 folders deep, one that is no
+    // application (the desktop leaves it out).
+    fs::path deep = d.dataHome / "applications";
+    for (int i = 0; i < 400; ++i) {
+      deep /= "k";
+      d.floodId += "k-";
+    }
+    d.floodId += "flood.desktop";
+    WriteFile(deep / "flood.desktop",
+              "[Desktop Entry]\nType=Link\nName=Flood\nURL=https://example.org/\n");
+    std::string flood;
+    for (int i = 0; i < 5000; ++i) flood += d.floodId + ";";
     WriteFile(d.configHome / "mimeapps.list",
               "[Default Applications]\napplication/x-kemrith-chosen=kemrith-chosen.desktop\n"
-              "application/x-kemrith-noprogram=kemrith-no-program.desktop\n");
+              "application/x-kemrith-noprogram=kemrith-no-program.desktop\n"
+              "application/x-kemrith-hidden=kemrith-hidden.desktop\n"
+              "application/x-kemrith-hiddennext=kemrith-hidden.desktop\n"
+              "application/x-kemrith-outside=../outside.desktop\n"
+              "application/x-kemrith-absolute=" + (d.root / "outside.desktop").string() + "\n"
+              "application/x-kemrith-fifo=" + d.outsideFifo.string() + "\n"
+              "application/x-kemrith-dashed=..-outside.desktop\n"
+              "application/x-kemrith-flood=" + flood + "\n");
   }
 
   ~ScratchDesktopOwner() {

@@ -23,6 +23,26 @@
 //   .noentry    a type whose registered desktop entry does not exist
 //   .nohandler  a type without an opener
 //   .chosen     two openers; mimeapps.list makes the second the default
+//   .envfile, .envalone, .envbare, .envassign, .envoption, .envchdir
+//               openers that start env with the file where env takes its
+//               program: env A=B %f, env %f, env, env A=B (the file appended),
+//               env -i %f, /usr/bin/env -C <root> %f
+//   .wrapper    an opener whose program is a wrapper of the user's named env
+//               (the fake installer under another name): <wrapperEnv> A=B
+//               <installer> %f
+//   .hidden     mimeapps.list's default is an entry marked Hidden, the only
+//               one registered; .hiddennext: the applications cache also
+//               lists "Chosen"
+//   .longname   an opener with a 100,000-character Name that is not installed
+//   .brokenquote  an opener whose Exec has broken quoting (GIO drops it)
+//   .brokenloader an opener whose program is an ELF program whose loader
+//               does not exist (when /bin/true could be copied so)
+//   .outside, .absolute, .fifo
+//               mimeapps.list names entries outside the applications folders:
+//               ../outside.desktop, <root>/outside.desktop, <root>/outside-fifo.desktop
+//               (a FIFO); .dashed: ..-outside.desktop, a plain id of no entry
+//   .flood      mimeapps.list lists a 400-dash id 5,000 times (4 MB), of an
+//               entry 400 folders deep that is no application
 
 #include <filesystem>
 #include <string>
@@ -39,6 +59,12 @@ struct ScratchDesktop {
   std::filesystem::path goneProgram;  // the .gone opener's missing program
   std::filesystem::path brokenProgram;  // the .broken openers' script
   std::filesystem::path missingFolder;  // the .nofolder opener's Path
+  std::filesystem::path wrapperEnv;   // the .wrapper opener's program, named env
+  std::filesystem::path brokenLoaderProgram;  // the .brokenloader opener's program;
+                                              // empty when it could not be made
+  std::string missingLoader;          // the loader it names
+  std::filesystem::path outsideFifo;  // the .fifo opener's entry
+  std::string floodId;                // the id the .flood list repeats
   std::filesystem::path record;       // the fake installer's WINEPREFIX, folder and arguments,
                                       // NUL-separated
   std::filesystem::path release;      // the fake installer ends once this exists

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -208,6 +210,9 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
   const std::string broken = desktop.brokenProgram.string();
   const std::string installer = desktop.installer.string();
   const std::string badexec = (desktop.dataHome / "applications" / "kemrith-bad-exec.desktop").string();
+  const std::string brokenQuote =
+      (desktop.dataHome / "applications" / "kemrith-broken-quote.desktop").string();
+  const std::string interpreter = (m_root / "no-such-interpreter" / "sh").string();
   struct Case {
     const char* package;
     std::string reason;
@@ -230,12 +235,26 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
       // of every opener with capitals in its path.
       {"Kemrith1011.gone", "\"Gone Wine\", registered to open \".gone\" files, cannot start its "
                            "program \"" + gone + "\"."},
-      // The program exists but cannot be executed (its interpreter is missing),
-      // after env or on its own.
+      // The program exists but cannot be executed: its interpreter is
+      // missing, after env or on its own.
       {"Kemrith1011.broken", "\"Broken Wine\", registered to open \".broken\" files, cannot start "
-                             "its program \"" + broken + "\": ", broken},
+                             "its program \"" + broken + "\": its interpreter \"" + interpreter +
+                             "\" cannot be found."},
       {"Kemrith1011.brokendirect", "\"Broken Direct\", registered to open \".brokendirect\" files, "
-                                   "cannot start its program \"" + broken + "\": ", broken},
+                                   "cannot start its program \"" + broken + "\": its interpreter \"" +
+                                   interpreter + "\" cannot be found."},
+      // Its Exec cannot be split: the desktop leaves it out, but it is registered.
+      {"Kemrith1011.brokenquote", "the command line of \"Broken Quoting\", registered to open "
+                                  "\".brokenquote\" files, cannot be used (" + brokenQuote + ")."},
+      // Deleted by the user (Hidden), though GIO still gives it as the default.
+      {"Kemrith1011.hidden", "no program is registered to open \".hidden\" files."},
+      // Registered ids that are paths outside the applications folders.
+      {"Kemrith1011.outside", "no program is registered to open \".outside\" files."},
+      {"Kemrith1011.absolute", "no program is registered to open \".absolute\" files."},
+      {"Kemrith1011.dashed", "\"..-outside.desktop\", registered to open \".dashed\" files, is not "
+                             "installed: its desktop entry cannot be found."},
+      // A 4 MB flood of one id.
+      {"Kemrith1011.flood", "no program is registered to open \".flood\" files."},
       // Its folder does not exist, is relative, is a file.
       {"Kemrith1011.nofolder", "\"No Folder\", registered to open \".nofolder\" files, cannot "
                                "start its program \"" + installer + "\": ",
@@ -246,14 +265,22 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
       {"Kemrith1011.filefolder", "\"File Folder\", registered to open \".filefolder\" files, "
                                  "cannot start its program \"" + installer + "\": ", installer},
   };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (!desktop.brokenLoaderProgram.empty()) {
+    // An ELF program whose loader is missing.
+    all.push_back({"Kemrith1011.brokenloader",
+                   "\"Broken Loader\", registered to open \".brokenloader\" files, cannot start its "
+                   "program \"" + desktop.brokenLoaderProgram.string() + "\": its interpreter \"" +
+                   desktop.missingLoader + "\" cannot be found."});
+  }
   // A relative Path is refused even where Setup's folder holds that folder.
   fs::create_directories(m_work / desktop.handlerFolder.filename());
-  for (const Case& c : cases) {
+  for (const Case& c : all) {
     SCOPED_TRACE(c.package);
     wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
     frame->GetLanguageList()->SetSelection(3);
     const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
-    ASSERT_TRUE(box);
+    if (!box) continue;  // RefusedBox said what it saw instead
     const std::string intro = std::string("The installer package \"") + c.package +
                               "\" cannot be opened on this system:\n";
     const std::string message = box->message.utf8_string();
@@ -265,9 +292,153 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
       EXPECT_NE(message.find(c.systemReasonNames, fixed), std::string::npos) << message;
       EXPECT_EQ(message.back(), '.');
     }
+    // The system's reason comes with the same quotation marks as the rest.
+    EXPECT_EQ(box->message.find_first_of(wxString(L"\u201C\u201D")), wxString::npos) << message;
     EXPECT_TRUE(Gone(frame));
   }
   EXPECT_FALSE(RecordedArguments());
+}
+
+// Through env the package would become the program, and a package without
+// an ELF or #! header would go to the shell (a medium may show every file as
+// executable): such a command line is refused and nothing runs.
+TEST_F(SetupWindow, ThePackageIsNeverTheProgram) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const fs::path marker = m_root / "the package ran";
+  struct Case {
+    const char* extension;
+    const char* name;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"envfile", "Env File", "kemrith-env-file.desktop"},        // env A=B %f
+      {"envalone", "Env Alone", "kemrith-env-alone.desktop"},     // env %f
+      {"envbare", "Env Bare", "kemrith-env-bare.desktop"},        // env, the file appended
+      {"envassign", "Env Assign", "kemrith-env-assign.desktop"},  // env A=B, the file appended
+      {"envoption", "Env Option", "kemrith-env-option.desktop"},  // env -i %f
+      {"envchdir", "Env Chdir", "kemrith-env-chdir.desktop"},     // /usr/bin/env -C <folder> %f
+  };
+  for (const int selection : {0, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.extension);
+      // An installer package's header, then what the shell would run.
+      const std::string package = std::string("Kemrith1011.") + c.extension;
+      std::ofstream(m_work / package, std::ios::binary)
+          << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\n/usr/bin/touch '" << marker.string() << "'\n";
+      fs::permissions(m_work / package, fs::perms::owner_all);
+      wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({package});
+      frame->GetLanguageList()->SetSelection(selection);
+      const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
+      EXPECT_FALSE(fs::exists(marker)) << "the package ran";
+      fs::remove(marker);
+      if (!box) continue;  // RefusedBox said what it saw instead
+      EXPECT_EQ(box->message.utf8_string(),
+                "The installer package \"" + package + "\" cannot be opened on this system:\nthe "
+                "command line of \"" + c.name + "\", registered to open \"." + c.extension +
+                "\" files, cannot be used (" +
+                (desktop.dataHome / "applications" / c.entry).string() + ").");
+      EXPECT_TRUE(Gone(frame));
+    }
+  }
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// While a message box runs for real, a timer looks at where GTK put it and
+// its button, takes a picture of it and presses the button.
+class MessageBoxWatch : public wxTimer {
+ public:
+  explicit MessageBoxWatch(std::string screenshot) : m_screenshot(std::move(screenshot)) { Start(10); }
+  void Notify() override {
+    GtkWidget* box = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+      if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+        box = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    if (box == nullptr) return;  // not shown yet
+    if (m_drawn == 0) {
+      if (m_drawing == nullptr) {
+        m_drawing = box;
+        g_signal_connect_after(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer drawn) {
+                                 ++*static_cast<int*>(drawn);
+                                 return FALSE;
+                               }),
+                               &m_drawn);
+      }
+      return;  // not drawn yet
+    }
+    Stop();
+    seen = true;
+    GdkWindow* window = gtk_widget_get_window(box);
+    gdk_window_get_frame_extents(window, &boxRect);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(window), window);
+    gdk_monitor_get_geometry(monitor, &screen);
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    if (button != nullptr) {
+      int x = 0, y = 0, originX = 0, originY = 0;
+      gdk_window_get_origin(window, &originX, &originY);
+      gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y);
+      buttonRect = {originX + x, originY + y, gtk_widget_get_allocated_width(button),
+                    gtk_widget_get_allocated_height(button)};
+    }
+    GdkRectangle visible{};
+    if (gdk_rectangle_intersect(&boxRect, &screen, &visible)) {
+      gdk_display_sync(gdk_window_get_display(window));
+      GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), visible.x, visible.y,
+                                                     visible.width, visible.height);
+      if (pixels != nullptr) {
+        wxImage image(visible.width, visible.height, false);
+        const int stride = gdk_pixbuf_get_rowstride(pixels);
+        const int channels = gdk_pixbuf_get_n_channels(pixels);
+        for (int py = 0; py < visible.height; ++py)
+          for (int px = 0; px < visible.width; ++px) {
+            const guchar* p = gdk_pixbuf_get_pixels(pixels) + py * stride + px * channels;
+            image.SetRGB(px, py, p[0], p[1], p[2]);
+          }
+        g_object_unref(pixels);
+        test_support::SaveScreenPixels(image, m_screenshot);
+      }
+    }
+    g_signal_handlers_disconnect_by_data(box, &m_drawn);
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  }
+
+  bool seen = false;
+  GdkRectangle boxRect{}, buttonRect{}, screen{};
+
+ private:
+  std::string m_screenshot;
+  GtkWidget* m_drawing = nullptr;
+  int m_drawn = 0;
+};
+
+// A message quotes a bounded part of what the desktop's files say, on one
+// line: an entry's 100,000-character Name leaves the box and its button on
+// the screen.
+TEST_F(SetupWindow, AMessageBoxQuotingAHugeNameStaysOnTheScreen) {
+  wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({"Kemrith1011.longname"});
+  test_support::Pump();
+  test_support::ScopedModalAnswer answer([](wxDialog&, const test_support::ShownDialog&) {
+    return wxID_NONE;  // runs for real
+  });
+  MessageBoxWatch watch("setup_message_long_name");
+  Click(frame->GetOkButton());
+  ASSERT_EQ(answer.shown().size(), 1u);
+  const std::string message = answer.shown()[0].message.utf8_string();
+  EXPECT_EQ(message.rfind("The installer package \"Kemrith1011.longname\" cannot be opened on this "
+                          "system:\n\"NNNN", 0),
+            0u)
+      << message.substr(0, 200);
+  EXPECT_LT(answer.shown()[0].message.length(), 600u);
+  ASSERT_TRUE(watch.seen);
+  const GdkRectangle& box = watch.boxRect;
+  const GdkRectangle& button = watch.buttonRect;
+  EXPECT_GT(button.width, 0);
+  EXPECT_LE(box.width, watch.screen.width * 3 / 4) << box.width << " x " << box.height;
+  EXPECT_LE(box.height, watch.screen.height / 2) << box.width << " x " << box.height;
+  EXPECT_GE(button.y, watch.screen.y);
+  EXPECT_LE(button.y + button.height, watch.screen.y + watch.screen.height);
+  EXPECT_TRUE(Gone(frame));
 }
 
 // Setup's folder removed while it runs: there is no package to hand on, and
@@ -330,7 +501,8 @@ class RunWatch : public wxTimer {
 // word and a quoted word keep their capitals, blanks and escapes, it runs in
 // the entry's folder, and the package and the transform are one argument each.
 // An opener whose Exec has no field code for the file gets it last, as the
-// desktop gives it (.nofile: no env, no Path).
+// desktop gives it (.nofile: no env, no Path). A program of the user's named
+// env is no env (.wrapper).
 TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
   const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
   struct Case {
@@ -348,6 +520,7 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
       {4, "Kemrith1011.msi", {"TRANSFORMS=:fr-fr.mst"}, L"installation en cours..."},
       {0, "Kemrith1011.nofile", {}, L"Installation in progress..."},
       {3, "it's a \"test\".nofile", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
+      {3, "Kemrith1011.wrapper", {"TRANSFORMS=:de-de.mst"}, L"laufende Installation..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.package);
@@ -375,6 +548,9 @@ TEST_F(SetupWindow, RunsTheRegisteredInstallerWithThePackageAndTransform) {
                                       desktop.msiTitleWord, "start", "/unix"};
     if (wxString(c.package).EndsWith(".nofile"))
       expected = {"(unset)", m_work.string(), "start", "/unix"};
+    // The user's own program named env runs with its own arguments.
+    if (wxString(c.package).EndsWith(".wrapper"))
+      expected = {"(unset)", m_work.string(), "A=B", desktop.installer.string()};
     expected.push_back((m_work / c.package).string());
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(RecordedArguments(), expected);

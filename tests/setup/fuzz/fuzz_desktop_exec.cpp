@@ -3,7 +3,10 @@
 // value, the file, the entry's Icon and its Name, separated by zero bytes.
 // Whatever the file is called, it goes in as itself: the arguments for it
 // are those for a plain marker with the marker replaced by it, so it is
-// never split, never filled in again and never the program.
+// never split, never filled in again, and never the program or one of the
+// words that decide what runs (env's options, assignments and program), the
+// transform appended after it included. Seeds and a dictionary:
+// fuzz/seeds/fuzz_desktop_exec/, fuzz/fuzz_desktop_exec.dict.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,22 +14,63 @@
 #include <vector>
 
 #include "setup/desktop_handler.h"
+#include "setup/setup_command.h"
 
 namespace {
 
-// The input's zero-separated fields as UTF-8 texts; false when one is not
-// UTF-8 (the key file the value comes from is).
+// UTF-8 of Unicode's code points, as a key file holds it: no overlong forms,
+// no surrogates, nothing above U+10FFFF (the toolkit asserts on those).
+bool IsUtf8(const std::string& text) {
+  static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t more = 0;
+    uint32_t code = lead;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+      more = 1;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      more = 2;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      more = 3;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + more >= text.size()) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// The input's zero-separated fields as texts; false when one is not UTF-8.
 bool Fields(const uint8_t* data, size_t size, std::vector<wxString>& fields) {
   const std::string all(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   for (int i = 0; i < 4; ++i) {
     const size_t end = std::min(all.find('\0', start), all.size());
     const std::string field = start < all.size() ? all.substr(start, end - start) : std::string();
+    if (!IsUtf8(field)) return false;
     fields.push_back(wxString::FromUTF8(field));
     if (fields.back().empty() && !field.empty()) return false;
     start = end + 1;
   }
   return true;
+}
+
+bool SameCommand(const StartedProgram& a, const StartedProgram& b) {
+  return a.index == b.index && a.commandEnd == b.commandEnd;
 }
 
 }  // namespace
@@ -50,10 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     passed = expected.Replace(marker, file) > 0 || passed;
     if (expected != withFile[i]) __builtin_trap();
   }
-  // The file always goes in, and never as (a part of) the program.
-  if (!passed || withMarker[0].empty() || withMarker[0].Contains(marker)) __builtin_trap();
+  if (!passed || withMarker[0].empty()) __builtin_trap();
 
+  // The program that runs, and every word before it that env reads itself,
+  // are the opener's own, never the file's.
+  const StartedProgram started = ProgramToStart(withMarker);
+  if (started.index >= started.commandEnd || started.commandEnd > withMarker.size() ||
+      started.name != withMarker[started.index])
+    __builtin_trap();
+  for (size_t i = 0; i < started.commandEnd; ++i)
+    if (withMarker[i].Contains(marker)) __builtin_trap();
+  // The file's own name changes nothing of that, nor does the transform
+  // appended after it.
   const StartedProgram program = ProgramToStart(withFile);
-  if (program.index >= withFile.size() || program.name != withFile[program.index]) __builtin_trap();
+  if (!SameCommand(program, started) || program.name != withFile[program.index]) __builtin_trap();
+  const wxArrayString withTransform = SetupArguments(withFile, 3);
+  if (!SameCommand(ProgramToStart(withTransform), started)) __builtin_trap();
   return 0;
 }
