@@ -1,7 +1,5 @@
 #include "setup/desktop_handler.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "setup/regular_file.h"
 #include "setup/setup_command.h"
 
 namespace {
@@ -98,28 +97,14 @@ bool CanExecute(const wxString& program) { return CanExecuteBytes(ArgumentBytes(
 // Far more than the desktop's own lists and entries ever hold.
 constexpr off_t kKeyFileLimit = off_t{16} << 20;
 
-struct FileDescriptor {
-  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-  ~FileDescriptor() {
-    if (fd >= 0) close(fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int fd;
-};
-
-// Only a regular file of a bounded size, opened without waiting: a FIFO or a
-// device in the place of a list or an entry would hold Setup up for good.
+// Only a regular file of a bounded size.
 KeyFile LoadKeyFile(const std::filesystem::path& path) {
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat status {};
-  if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > kKeyFileLimit)
-    return nullptr;
-  std::string text(static_cast<size_t>(status.st_size), '\0');
+  const RegularFile file(path.c_str());
+  if (!file.IsOpen() || file.Size() > kKeyFileLimit) return nullptr;
+  std::string text(static_cast<size_t>(file.Size()), '\0');
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = read(file.fd, text.data() + done, text.size() - done);
+    const ssize_t n = read(file.Descriptor(), text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);

@@ -1,8 +1,6 @@
 #include "setup/handler_process.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -15,6 +13,7 @@
 #include <wx/evtloop.h>
 
 #include "setup/desktop_handler.h"
+#include "setup/regular_file.h"
 #include "setup/setup_command.h"
 
 namespace {
@@ -24,16 +23,6 @@ struct GStrvFree {
 };
 struct GFree {
   void operator()(gpointer memory) const { g_free(memory); }
-};
-
-struct FileDescriptor {
-  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-  ~FileDescriptor() {
-    if (fd >= 0) close(fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int fd;
 };
 
 bool ReadAt(int fd, void* buffer, size_t size, off_t offset) {
@@ -62,11 +51,10 @@ std::string ElfInterpreter(int fd) {
 // the kernel reads it, or an ELF program's loader. Empty when it names none
 // or cannot be read.
 std::string ProgramInterpreter(const char* path) {
-  const FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat status {};
-  if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  const RegularFile file(path);
+  if (!file.IsOpen()) return {};
   char head[256];
-  const ssize_t size = pread(file.fd, head, sizeof head, 0);
+  const ssize_t size = pread(file.Descriptor(), head, sizeof head, 0);
   if (size >= 2 && head[0] == '#' && head[1] == '!') {
     const std::string line(head + 2, static_cast<size_t>(size) - 2);
     const size_t start = line.find_first_not_of(" \t");
@@ -76,8 +64,8 @@ std::string ProgramInterpreter(const char* path) {
   if (size < EI_NIDENT || std::memcmp(head, ELFMAG, SELFMAG) != 0) return {};
   const unsigned char ownOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
   if (static_cast<unsigned char>(head[EI_DATA]) != ownOrder) return {};
-  if (head[EI_CLASS] == ELFCLASS64) return ElfInterpreter<Elf64_Ehdr, Elf64_Phdr>(file.fd);
-  if (head[EI_CLASS] == ELFCLASS32) return ElfInterpreter<Elf32_Ehdr, Elf32_Phdr>(file.fd);
+  if (head[EI_CLASS] == ELFCLASS64) return ElfInterpreter<Elf64_Ehdr, Elf64_Phdr>(file.Descriptor());
+  if (head[EI_CLASS] == ELFCLASS32) return ElfInterpreter<Elf32_Ehdr, Elf32_Phdr>(file.Descriptor());
   return {};
 }
 
