@@ -52,6 +52,7 @@
 #include "platform/desktop/pickers.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/ink_measure.h"
 #include "tests/support/pixel_measure.h"
 
 namespace {
@@ -64,83 +65,18 @@ constexpr double kLeastContrast = 4.5;     // against what a text is drawn on
 constexpr int kLeastWideGlyphHeight = 10;  // a line of Chinese glyphs, in pixels of ink
 
 using test_support::Contrast;
+using test_support::Measure;
+using test_support::Measured;
 
 // A pixel's luminance.
 double Luminance(unsigned char r, unsigned char g, unsigned char b) {
-  return test_support::Luminance(r / 255.0, g / 255.0, b / 255.0);
+  return test_support::PixelLuminance(r, g, b);
 }
 
 bool HasWideGlyphs(const wxString& text) {
   for (const wxUniChar c : text)
     if (c.GetValue() >= 0x2E80 && c.GetValue() <= 0x9FFF) return true;
   return false;
-}
-
-// One place of the screenshot: its ground (the colour most of it has) and
-// what is drawn on it.
-struct Measured {
-  double ground = 1.0;        // luminance
-  double contrast = 1.0;      // of the pixel that stands out most
-  std::vector<int> lines;     // ink height of each line of ink, top to bottom
-  int Tallest() const { return lines.empty() ? 0 : *std::max_element(lines.begin(), lines.end()); }
-};
-
-// `lineCount`: how many lines of text the place holds (0: as many as the
-// ink shows, split at every clear row).
-Measured Measure(const wxImage& shot, wxRect place, size_t lineCount = 0) {
-  place.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
-  std::map<unsigned, int> counts;
-  for (int y = place.y; y < place.GetBottom() + 1; ++y)
-    for (int x = place.x; x < place.GetRight() + 1; ++x)
-      ++counts[(shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y)];
-  Measured m;
-  if (counts.empty()) return m;
-  const unsigned ground =
-      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-        return a.second < b.second;
-      })->first;
-  m.ground = Luminance(ground >> 16, (ground >> 8) & 0xFF, ground & 0xFF);
-  // Ink: pixels at least half as far from the ground as the text's own
-  // colour (half covered by a glyph, as the toolkit blends its edges).
-  const int g[3] = {static_cast<int>(ground >> 16), static_cast<int>((ground >> 8) & 0xFF),
-                    static_cast<int>(ground & 0xFF)};
-  auto distance = [&](int x, int y) {
-    return std::max({std::abs(shot.GetRed(x, y) - g[0]), std::abs(shot.GetGreen(x, y) - g[1]),
-                     std::abs(shot.GetBlue(x, y) - g[2])});
-  };
-  int farthest = 0;
-  for (int y = place.y; y < place.GetBottom() + 1; ++y) {
-    for (int x = place.x; x < place.GetRight() + 1; ++x) {
-      farthest = std::max(farthest, distance(x, y));
-      m.contrast = std::max(
-          m.contrast,
-          Contrast(Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), m.ground));
-    }
-  }
-  // Runs of rows with ink: [first, last].
-  std::vector<std::pair<int, int>> runs;
-  for (int y = place.y; y < place.GetBottom() + 1 && farthest > 0; ++y) {
-    bool ink = false;
-    for (int x = place.x; x < place.GetRight() + 1 && !ink; ++x) ink = 2 * distance(x, y) >= farthest;
-    if (!ink) continue;
-    if (!runs.empty() && runs.back().second == y - 1) {
-      runs.back().second = y;
-    } else {
-      runs.emplace_back(y, y);
-    }
-  }
-  // A glyph's strokes may leave a clear row inside it: the gaps between the
-  // lines of a text are its widest ones.
-  while (lineCount > 0 && runs.size() > lineCount) {
-    size_t narrowest = 1;
-    for (size_t i = 1; i < runs.size(); ++i)
-      if (runs[i].first - runs[i - 1].second < runs[narrowest].first - runs[narrowest - 1].second)
-        narrowest = i;
-    runs[narrowest - 1].second = runs[narrowest].second;
-    runs.erase(runs.begin() + static_cast<long>(narrowest));
-  }
-  for (const auto& [first, last] : runs) m.lines.push_back(last - first + 1);
-  return m;
 }
 
 // The middle of a radio button's or check box's mark, between a chosen
