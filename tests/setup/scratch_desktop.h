@@ -23,6 +23,9 @@
 //   .noentry    a type whose registered desktop entry does not exist
 //   .nohandler  a type without an opener
 //   .chosen     two openers; mimeapps.list makes the second the default
+//
+// The theme folder holds two dark themes, Adwaita-dark and KemrithNight; with
+// KEMRITH_TEST_PREFER_DARK=1 GTK's settings file asks for the dark variant.
 
 #include <filesystem>
 #include <string>
