@@ -5,7 +5,9 @@
 // every text stands out from what it is drawn on by at least 4.5 : 1,
 // chosen and unchosen marks read as such, lists and pickers are light boxes
 // on the light page, Chinese glyphs are at least 10 pixels high where their
-// place holds them, and no title is smaller than the texts of its page.
+// place holds them, and no title is smaller than the texts of its page; the
+// status text (in every state) and the sync link stand centred on their
+// places.
 //
 // The binary runs under the light and the dark theme variant, at text
 // scales 1 and 1.25 (tests/app/CMakeLists.txt). The run at 1 writes every
@@ -115,7 +117,45 @@ struct Summary {
   int leastWide = 1000;
   std::string leastWideAt;
   int texts = 0;
+  double widestOffset = 0;  // of a text's ink from its place's middle
+  std::string widestOffsetAt;
 };
+
+constexpr double kMostOffCentre = 1.0;  // pixels
+
+// The middle of a text's ink within a pixel of the middle of its place's:
+// `place` holds what the text is centred on (a picture's mark), `text` the
+// text, over all the height its ink may take; both are
+// rectangles of the shot.
+void ExpectCentred(const std::string& what, const wxImage& shot, wxRect place, wxRect text,
+                   Summary& summary) {
+  const Measured mark = Measure(shot, place);
+  const Measured ink = Measure(shot, text);
+  ASSERT_TRUE(mark.HasInk()) << what << ": nothing to centre on";
+  ASSERT_TRUE(ink.HasInk()) << what << ": no ink";
+  const double offset = ink.InkCentre() - mark.InkCentre();
+  EXPECT_LE(std::abs(offset), kMostOffCentre)
+      << what << ": ink on rows " << ink.top << " to " << ink.bottom << ", its place's "
+      << mark.top << " to " << mark.bottom;
+  if (std::abs(offset) > std::abs(summary.widestOffset)) {
+    summary.widestOffset = offset;
+    summary.widestOffsetAt = what;
+  }
+}
+
+// A text an owner-drawn picture draws from x over `width`, centred on what
+// the picture draws at the columns of `place` (over its whole height): the
+// status panel's pill, the sync button's icon. As the picture is drawn now.
+void ExpectCentredOnPicture(const std::string& what, wxWindow& picture, wxRect place, int x,
+                            int width, Summary& summary) {
+  test_support::Redraw(picture);
+  const wxImage shot = test_support::ScreenPixels(picture);
+  ASSERT_TRUE(shot.IsOk()) << what;
+  const int height = shot.GetHeight();
+  place.y = 0;
+  place.height = height;
+  ExpectCentred(what, shot, place, wxRect(x, 0, width, height), summary);
+}
 
 // Glyph heights by text, as one run measured them and another compares.
 using Sizes = std::map<std::string, int>;
@@ -431,10 +471,10 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     };
     const layout_text::FittedText status = frame.Status()->FittedText();
     reader.ReadDrawn(status.text, status.font, shot,
-                     at(*frame.Status(), frame.Status()->m_textPos, status.extent));
+                     at(*frame.Status(), frame.Status()->TextAt(status), status.extent));
     const layout_text::FittedText label = frame.SyncButton()->FittedLabel();
     reader.ReadDrawn(label.text, label.font, shot,
-                     at(*frame.SyncButton(), frame.SyncButton()->m_labelPos, label.extent));
+                     at(*frame.SyncButton(), frame.SyncButton()->LabelAt(label), label.extent));
     for (int t = 0; t < TAB_COUNT; ++t) {
       layout_Tab& tab = *frame.Tab(t);
       const layout_text::FittedText shown = tab.FittedLabel();
@@ -446,6 +486,27 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
 
   for (int id = 0; id < PAGE_COUNT; ++id) {
     layout_Page* page = ShowEnabled(frame, id);
+    {
+      layout_SyncButton& sync = *frame.SyncButton();
+      const layout_text::FittedText label = sync.FittedLabel();
+      // On the icon left of the label.
+      ExpectCentredOnPicture("page " + std::to_string(id) + ": sync link \"" +
+                                 label.text.utf8_string() + "\"",
+                             sync, wxRect(0, 0, sync.m_labelPos.x - 4, 0), sync.m_labelPos.x,
+                             label.extent.x, summary);
+      layout_Status& status = *frame.Status();
+      for (int state = 0; state < kPageStateCount; ++state) {
+        page->SetState(state);
+        const layout_text::FittedText text = status.FittedText();
+        if (text.text.empty()) continue;
+        // On the pill's edges, between the state's mark and the text.
+        ExpectCentredOnPicture("page " + std::to_string(id) + ": status \"" +
+                                   text.text.utf8_string() + "\"",
+                               status, wxRect(status.m_textPos.x - 8, 0, 6, 0),
+                               status.m_textPos.x, text.extent.x, summary);
+      }
+      page->SetState(PAGE_STATE_CONNECTED);
+    }
     auto* time = dynamic_cast<app_pageTime*>(page);
     for (int mode = 0; mode < (time != nullptr ? 2 : 1); ++mode) {
       if (time != nullptr) {
@@ -485,7 +546,8 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
               summary.leastContrastAt.c_str(), summary.leastDisabled);
   if (!summary.leastWideAt.empty())
     std::printf("; least Chinese line %d px (%s)", summary.leastWide, summary.leastWideAt.c_str());
-  std::printf("\n");
+  std::printf("; ink off its place's middle by up to %+.1f px (%s)\n", summary.widestOffset,
+              summary.widestOffsetAt.c_str());
 
   // The run at text scale 1 leaves its sizes; the run at 1.25 finds none smaller.
   if (!out.empty()) {
