@@ -6,8 +6,8 @@
 // chosen and unchosen marks read as such, lists and pickers are light boxes
 // on the light page, Chinese glyphs are at least 10 pixels high where their
 // place holds them, and no title is smaller than the texts of its page; the
-// status text (in every state) and the sync link stand centred on their
-// places.
+// status text (in every state), the sync link and the task editor's check
+// box labels stand centred on their places.
 //
 // The binary runs under the light and the dark theme variant, at text
 // scales 1 and 1.25 (tests/app/CMakeLists.txt). The run at 1 writes every
@@ -52,6 +52,7 @@
 #include "pages/option_group.h"
 #include "pages/table_pages.h"
 #include "platform/desktop/pickers.h"
+#include "schedule/task_config_dialog.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/ink_measure.h"
@@ -124,8 +125,8 @@ struct Summary {
 constexpr double kMostOffCentre = 1.0;  // pixels
 
 // The middle of a text's ink within a pixel of the middle of its place's:
-// `place` holds what the text is centred on (a picture's mark), `text` the
-// text, over all the height its ink may take; both are
+// `place` holds what the text is centred on (a picture's mark, a check
+// box), `text` the text, over all the height its ink may take; both are
 // rectangles of the shot.
 void ExpectCentred(const std::string& what, const wxImage& shot, wxRect place, wxRect text,
                    Summary& summary) {
@@ -539,6 +540,15 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     const wxImage shot = test_support::ScreenPixels(editor);
     reader.ReadWindows(editor, shot, editor.GetScreenPosition(), editor.GetScreenRect());
     EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
+    auto inShot = [&](const wxWindow& window) {
+      return wxRect(window.GetScreenPosition() - editor.GetScreenPosition(), window.GetSize());
+    };
+    if (auto* task = dynamic_cast<TaskConfigDialog*>(&editor)) {
+      for (const TaskConfigDialog::TriggerOption& row : task->m_triggers) {
+        ExpectCentred(what + ": check box label \"" + row.label->GetLabel().utf8_string() + "\"",
+                      shot, inShot(*row.checkBox), inShot(*row.label), summary);
+      }
+    }
   });
 
   std::printf("%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f",
