@@ -7,7 +7,8 @@
 // on the light page, Chinese glyphs are at least 10 pixels high where their
 // place holds them, and no title is smaller than the texts of its page; the
 // status text (in every state), the sync link and the task editor's check
-// box labels stand centred on their places.
+// box labels stand centred on their places, and the schedule editor's
+// legend entries share one size and keep their ink inside the legend.
 //
 // The binary runs under the light and the dark theme variant, at text
 // scales 1 and 1.25 (tests/app/CMakeLists.txt). The run at 1 writes every
@@ -33,6 +34,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/hyperlink.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -357,6 +359,34 @@ class Reader {
   std::vector<double> m_texts;
 };
 
+// The schedule editor's legend entries (and its task text) at one size, as
+// the strip's end allows, each one's ink inside the strip with a clear row
+// below it.
+void ExpectLegendEntriesAlike(wxWindow& editor, const wxImage& shot, const std::string& what) {
+  const wxColour kLegendBackground(255, 255, 225);
+  for (wxWindow* strip : editor.GetChildren()) {
+    if (dynamic_cast<wxPanel*>(strip) == nullptr || strip->GetBackgroundColour() != kLegendBackground)
+      continue;
+    const wxRect inStrip(strip->GetScreenPosition() - editor.GetScreenPosition(), strip->GetSize());
+    std::set<std::string> sizes;
+    for (wxWindow* child : strip->GetChildren()) {
+      auto* text = dynamic_cast<wxStaticText*>(child);
+      if (text == nullptr || text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD) continue;  // its title
+      wxString label = text->GetLabel();
+      label.Replace("\n", "\\n");
+      sizes.insert(wxString::Format("%.3f", text->GetFont().GetFractionalPointSize()).utf8_string());
+      const wxRect place = wxRect(text->GetPosition() + inStrip.GetTopLeft(), text->GetSize())
+                               .Intersect(inStrip);
+      const Measured ink = Measure(shot, place);
+      EXPECT_LT(ink.bottom, inStrip.GetBottom()) << what << ": \"" << label << "\" runs to the edge";
+      std::printf("%s: legend \"%s\" at %.3f points, ink on rows %d to %d of %d to %d\n",
+                  what.c_str(), label.utf8_string().c_str(), text->GetFont().GetFractionalPointSize(),
+                  ink.top, ink.bottom, inStrip.y, inStrip.GetBottom());
+    }
+    EXPECT_EQ(sizes.size(), 1u) << what << ": legend texts at " << testing::PrintToString(sizes);
+  }
+}
+
 class ReadabilityTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -549,6 +579,7 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
                       shot, inShot(*row.checkBox), inShot(*row.label), summary);
       }
     }
+    ExpectLegendEntriesAlike(editor, shot, what);
   });
 
   std::printf("%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f",
