@@ -4,6 +4,7 @@
 
 #include "layout/owner_draw.h"
 #include "layout/text_fit.h"
+#include "layout/text_place.h"
 #include "resources/pictures.h"
 
 namespace {
@@ -36,8 +37,13 @@ void layout_Status::OnEraseBackground(wxEraseEvent& event) {
     }
     const layout_text::FittedText fitted = FittedText();
     dc.SetFont(fitted.font);
-    dc.DrawText(fitted.text, m_textPos);
+    dc.DrawText(fitted.text, TextAt(fitted));
   });
+}
+
+wxPoint layout_Status::TextAt(const layout_text::FittedText& fitted) const {
+  return wxPoint(m_textPos.x,
+                 layout_text::CentredTop(fitted.text, fitted.font, GetClientSize().y / 2.0));
 }
 
 layout_text::FittedText layout_Status::FittedText() const {

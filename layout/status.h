@@ -30,7 +30,7 @@ class layout_Status : public wxPanel {
   int m_state = PAGE_STATE_DISCONNECTED;
   wxBitmap m_bitmaps[kPageStateCount];
   wxString m_texts[kPageStateCount];  // those of states 3 and 4 are never shown
-  wxPoint m_textPos;
+  wxPoint m_textPos;  // x: where the text starts; its height is centred (TextAt)
   wxColour m_textColour;
   int m_pointSize;  // in the layout's design points (layout/text_fit.h)
   wxString m_text;  // the text shown; drawn smaller where it would pass the picture's end
@@ -40,6 +40,9 @@ class layout_Status : public wxPanel {
 
   // The shown text in the font it is drawn in.
   layout_text::FittedText FittedText() const;
+  // Where that text is drawn: at m_textPos.x, its ink centred on the
+  // picture's height, as the picture centres its mark and pill.
+  wxPoint TextAt(const layout_text::FittedText& fitted) const;
   // Where a text stands: inside the picture, clear of its end.
   wxSize TextRoom() const;
 

@@ -6,6 +6,7 @@
 
 #include "layout/owner_draw.h"
 #include "layout/text_fit.h"
+#include "layout/text_place.h"
 
 namespace {
 
@@ -121,9 +122,13 @@ void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
     SetMinSize(size);
     const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
-    dc.DrawText(fitted.text, m_labelPos);
+    dc.DrawText(fitted.text, LabelAt(fitted));
   });
   Call(m_owner, m_onLayout, nullptr);
+}
+
+wxPoint layout_SyncButton::LabelAt(const layout_text::FittedText& fitted) const {
+  return wxPoint(m_labelPos.x, layout_text::CentredTop(fitted.text, fitted.font, m_height / 2.0));
 }
 
 layout_text::FittedText layout_SyncButton::FittedLabel() const {

@@ -59,7 +59,7 @@ class layout_SyncButton : public wxPanel {
   int m_height = 38;
   wxString m_label;  // the shown page's sync label (layout_Page::Show)
   wxColour m_colour;
-  wxPoint m_labelPos;
+  wxPoint m_labelPos;  // x: where the label starts; its height is centred (LabelAt)
   SyncClickCallback m_onClick;
   SyncLayoutCallback m_onLayout;  // called after every repaint, once sized
   int m_pointSize;  // in the layout's design points (layout/text_fit.h)
@@ -72,6 +72,9 @@ class layout_SyncButton : public wxPanel {
 
   // The label in the font it is drawn in, fitted to m_maxWidth.
   layout_text::FittedText FittedLabel() const;
+  // Where that label is drawn: at m_labelPos.x, its ink centred on the
+  // button's height, as the picture centres its icon.
+  wxPoint LabelAt(const layout_text::FittedText& fitted) const;
   // Where the label stands: before the picture's end, inside the row.
   wxSize LabelRoom() const;
 

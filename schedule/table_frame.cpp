@@ -105,12 +105,19 @@ void FillLegend(wxPanel* legend, const LegendStyle& style,
   task->Move(sampleX + sample->GetSize().x + kTextGap, centred(0, task->GetSize().y));
 
   const int line = style.twoLines ? kLegendLine : 0;
+  // The lower line's texts may rise into the upper line's margin below the
+  // task sample and its text: three lines of Chinese glyphs take 54 pixels,
+  // and fitted to the line's 50 they came out smaller than the other
+  // entries. One that would pass the strip's end rises as far as it must.
+  const int upperEnd = std::max(sample->GetRect().GetBottom(), task->GetRect().GetBottom()) + 1;
+  const wxSize entryRoom(kWidth, style.twoLines ? style.height - upperEnd : kLegendLine);
+  auto entryTop = [&](int h) { return std::min(centred(line, h), style.height - h); };
   int nextX = style.twoLines ? sampleX : task->GetPosition().x + task->GetSize().x + style.entryGap;
   for (size_t i = 0; i < entries.size(); ++i) {
     auto* icon = new layout_Img(legend, LoadPicture(entries[i].icon), style.iconSize);
     icon->Move(nextX, centred(line, icon->GetSize().y));
-    wxStaticText* text = MakeText(legend, texts[i], font);
-    text->Move(nextX + icon->GetSize().x + kTextGap, centred(line, text->GetSize().y));
+    wxStaticText* text = MakeText(legend, texts[i], font, entryRoom);
+    text->Move(nextX + icon->GetSize().x + kTextGap, entryTop(text->GetSize().y));
     nextX = text->GetPosition().x + text->GetSize().x + style.entryGap;
   }
 }

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "layout/text_fit.h"
+#include "layout/text_place.h"
 #include "resources/pictures.h"
 #include "schedule/task_config_dialog.h"
 
@@ -57,7 +58,9 @@ TaskConfigDialog::TriggerOption::TriggerOption(wxWindow* parent, const wxString&
   checkBox = new wxCheckBox(parent, wxID_ANY, wxEmptyString, wxPoint(x, y), wxDefaultSize, 0,
                             wxDefaultValidator, "check");
   label = MakeLabel(parent, text, x + 20);
-  label->Move(x + 20, y);
+  // On the box's middle, not at its top: the box is taller than a line.
+  label->Move(x + 20, layout_text::CentredTop(label->GetLabel(), label->GetFont(),
+                                              y + checkBox->GetSize().y / 2.0));
   checkBox->SetValue(*value != 0);
   if (labels == nullptr || contactValue == nullptr) return;
 

@@ -3,6 +3,7 @@
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
+#include "platform/desktop/light_theme.h"
 #include "setup/setup_frame.h"
 
 namespace {
@@ -27,6 +28,9 @@ bool MultiLangSetup::OnInit() {
 }
 
 wxMainFrame* MultiLangSetup::OpenMainWindow(const std::vector<std::string>& arguments) {
+  // The panel's grey is fixed: under a dark theme the toolkit would draw dark
+  // controls with light texts on it.
+  KeepWindowsLight();
   const wxSize size(270, 120);
   auto* frame = new wxMainFrame("Kemrith Setup", size);
   if (arguments.size() == 1) {

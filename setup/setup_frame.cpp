@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "platform/desktop/read_only_list.h"
 #include "setup/desktop_handler.h"
 #include "setup/handler_process.h"
 #include "setup/message_part.h"
@@ -47,6 +48,7 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size)
   m_languageList = new wxComboBox(panel, ID_LANGUAGE_LIST, kSetupLanguages[0].name, wxPoint(11, 11),
                                   wxSize(233, 24), names, wxCB_DROPDOWN | wxCB_READONLY);
   m_languageList->SetSelection(0);
+  KeepTextEntryOutOfFocus(*m_languageList);
 
   m_okButton = new wxButton(panel, ID_OK_BUTTON, "OK", wxPoint(88, 47), wxSize(75, 24));
   m_cancelButton = new wxButton(panel, ID_CANCEL_BUTTON, "Cancel", wxPoint(170, 47), wxSize(75, 24));
@@ -138,7 +140,9 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
   wxLogVerbose("Running %s", SetupCommandText(handler->exec, selection));
   {
     // The window stays painted and takes no input until the installer ends;
-    // the installer's result is not Setup's to report.
+    // the installer's result is not Setup's to report. Its one text is no
+    // disabled control: it keeps the colour of an enabled text.
+    m_progressText->SetForegroundColour(m_progressText->GetForegroundColour());
     wxWindowDisabler disabled;
     process.Wait();
   }

@@ -66,14 +66,15 @@ RowScroll MakeRowScrollSteps(std::span<const int> rowLines, int visibleLines, bo
   const int end = *after - *(after - 1) > visibleLines ? fits : *after;
   scroll.contentLines = end + visibleLines;
   const int last = rowLines.empty() ? 0 : std::max(rowLines.back(), 1);
-  const bool block = lastRowWhole && last < visibleLines;
+  const bool block = lastRowWhole && last <= visibleLines;
   // Where the steps stop: the row tops up to the end, but, for a last row
-  // that scrolls whole, none that shows it in part.
+  // that scrolls whole, none that shows it in part; the top is always one,
+  // whatever it shows, or nothing would lead back to it.
   std::vector<int> stops;
   for (int top : tops) {
     if (top >= end) break;
     const int bottom = top + visibleLines;
-    if (block && bottom > total - last && bottom < total) continue;
+    if (top > 0 && block && bottom > total - last && bottom < total) continue;
     stops.push_back(top);
   }
   stops.push_back(end);

@@ -69,7 +69,8 @@ RowFlow FlowChoices(std::span<const int> choiceWidths, int itemsX, int gap, int 
 // The content ends where the view, at the first row top from which the
 // rest of the page fits, ends: below the last row when the rows do not add
 // up to the view. With lastRowWhole, the last row comes into view, and goes,
-// as one block, as far as it fits the view.
+// as one block, as far as it fits the view. The top and the end are always
+// stops.
 struct RowScroll {
   std::vector<ScrollStep> steps;  // one pair per position 0 to the last; empty: nothing scrolls
   int contentLines = 0;           // where the content ends

@@ -5,7 +5,10 @@
 // every text stands out from what it is drawn on by at least 4.5 : 1,
 // chosen and unchosen marks read as such, lists and pickers are light boxes
 // on the light page, Chinese glyphs are at least 10 pixels high where their
-// place holds them, and no title is smaller than the texts of its page.
+// place holds them, and no title is smaller than the texts of its page; the
+// status text (in every state), the sync link and the task editor's check
+// box labels stand centred on their places, and the schedule editor's
+// legend entries share one size and keep their ink inside the legend.
 //
 // The binary runs under the light and the dark theme variant, at text
 // scales 1 and 1.25 (tests/app/CMakeLists.txt). The run at 1 writes every
@@ -31,6 +34,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/hyperlink.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -50,8 +54,10 @@
 #include "pages/option_group.h"
 #include "pages/table_pages.h"
 #include "platform/desktop/pickers.h"
+#include "schedule/task_config_dialog.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/ink_measure.h"
 #include "tests/support/pixel_measure.h"
 
 namespace {
@@ -64,83 +70,18 @@ constexpr double kLeastContrast = 4.5;     // against what a text is drawn on
 constexpr int kLeastWideGlyphHeight = 10;  // a line of Chinese glyphs, in pixels of ink
 
 using test_support::Contrast;
+using test_support::Measure;
+using test_support::Measured;
 
 // A pixel's luminance.
 double Luminance(unsigned char r, unsigned char g, unsigned char b) {
-  return test_support::Luminance(r / 255.0, g / 255.0, b / 255.0);
+  return test_support::PixelLuminance(r, g, b);
 }
 
 bool HasWideGlyphs(const wxString& text) {
   for (const wxUniChar c : text)
     if (c.GetValue() >= 0x2E80 && c.GetValue() <= 0x9FFF) return true;
   return false;
-}
-
-// One place of the screenshot: its ground (the colour most of it has) and
-// what is drawn on it.
-struct Measured {
-  double ground = 1.0;        // luminance
-  double contrast = 1.0;      // of the pixel that stands out most
-  std::vector<int> lines;     // ink height of each line of ink, top to bottom
-  int Tallest() const { return lines.empty() ? 0 : *std::max_element(lines.begin(), lines.end()); }
-};
-
-// `lineCount`: how many lines of text the place holds (0: as many as the
-// ink shows, split at every clear row).
-Measured Measure(const wxImage& shot, wxRect place, size_t lineCount = 0) {
-  place.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
-  std::map<unsigned, int> counts;
-  for (int y = place.y; y < place.GetBottom() + 1; ++y)
-    for (int x = place.x; x < place.GetRight() + 1; ++x)
-      ++counts[(shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y)];
-  Measured m;
-  if (counts.empty()) return m;
-  const unsigned ground =
-      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-        return a.second < b.second;
-      })->first;
-  m.ground = Luminance(ground >> 16, (ground >> 8) & 0xFF, ground & 0xFF);
-  // Ink: pixels at least half as far from the ground as the text's own
-  // colour (half covered by a glyph, as the toolkit blends its edges).
-  const int g[3] = {static_cast<int>(ground >> 16), static_cast<int>((ground >> 8) & 0xFF),
-                    static_cast<int>(ground & 0xFF)};
-  auto distance = [&](int x, int y) {
-    return std::max({std::abs(shot.GetRed(x, y) - g[0]), std::abs(shot.GetGreen(x, y) - g[1]),
-                     std::abs(shot.GetBlue(x, y) - g[2])});
-  };
-  int farthest = 0;
-  for (int y = place.y; y < place.GetBottom() + 1; ++y) {
-    for (int x = place.x; x < place.GetRight() + 1; ++x) {
-      farthest = std::max(farthest, distance(x, y));
-      m.contrast = std::max(
-          m.contrast,
-          Contrast(Luminance(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), m.ground));
-    }
-  }
-  // Runs of rows with ink: [first, last].
-  std::vector<std::pair<int, int>> runs;
-  for (int y = place.y; y < place.GetBottom() + 1 && farthest > 0; ++y) {
-    bool ink = false;
-    for (int x = place.x; x < place.GetRight() + 1 && !ink; ++x) ink = 2 * distance(x, y) >= farthest;
-    if (!ink) continue;
-    if (!runs.empty() && runs.back().second == y - 1) {
-      runs.back().second = y;
-    } else {
-      runs.emplace_back(y, y);
-    }
-  }
-  // A glyph's strokes may leave a clear row inside it: the gaps between the
-  // lines of a text are its widest ones.
-  while (lineCount > 0 && runs.size() > lineCount) {
-    size_t narrowest = 1;
-    for (size_t i = 1; i < runs.size(); ++i)
-      if (runs[i].first - runs[i - 1].second < runs[narrowest].first - runs[narrowest - 1].second)
-        narrowest = i;
-    runs[narrowest - 1].second = runs[narrowest].second;
-    runs.erase(runs.begin() + static_cast<long>(narrowest));
-  }
-  for (const auto& [first, last] : runs) m.lines.push_back(last - first + 1);
-  return m;
 }
 
 // The middle of a radio button's or check box's mark, between a chosen
@@ -179,7 +120,45 @@ struct Summary {
   int leastWide = 1000;
   std::string leastWideAt;
   int texts = 0;
+  double widestOffset = 0;  // of a text's ink from its place's middle
+  std::string widestOffsetAt;
 };
+
+constexpr double kMostOffCentre = 1.0;  // pixels
+
+// The middle of a text's ink within a pixel of the middle of its place's:
+// `place` holds what the text is centred on (a picture's mark, a check
+// box), `text` the text, over all the height its ink may take; both are
+// rectangles of the shot.
+void ExpectCentred(const std::string& what, const wxImage& shot, wxRect place, wxRect text,
+                   Summary& summary) {
+  const Measured mark = Measure(shot, place);
+  const Measured ink = Measure(shot, text);
+  ASSERT_TRUE(mark.HasInk()) << what << ": nothing to centre on";
+  ASSERT_TRUE(ink.HasInk()) << what << ": no ink";
+  const double offset = ink.InkCentre() - mark.InkCentre();
+  EXPECT_LE(std::abs(offset), kMostOffCentre)
+      << what << ": ink on rows " << ink.top << " to " << ink.bottom << ", its place's "
+      << mark.top << " to " << mark.bottom;
+  if (std::abs(offset) > std::abs(summary.widestOffset)) {
+    summary.widestOffset = offset;
+    summary.widestOffsetAt = what;
+  }
+}
+
+// A text an owner-drawn picture draws from x over `width`, centred on what
+// the picture draws at the columns of `place` (over its whole height): the
+// status panel's pill, the sync button's icon. As the picture is drawn now.
+void ExpectCentredOnPicture(const std::string& what, wxWindow& picture, wxRect place, int x,
+                            int width, Summary& summary) {
+  test_support::Redraw(picture);
+  const wxImage shot = test_support::ScreenPixels(picture);
+  ASSERT_TRUE(shot.IsOk()) << what;
+  const int height = shot.GetHeight();
+  place.y = 0;
+  place.height = height;
+  ExpectCentred(what, shot, place, wxRect(x, 0, width, height), summary);
+}
 
 // Glyph heights by text, as one run measured them and another compares.
 using Sizes = std::map<std::string, int>;
@@ -380,6 +359,34 @@ class Reader {
   std::vector<double> m_texts;
 };
 
+// The schedule editor's legend entries (and its task text) at one size, as
+// the strip's end allows, each one's ink inside the strip with a clear row
+// below it.
+void ExpectLegendEntriesAlike(wxWindow& editor, const wxImage& shot, const std::string& what) {
+  const wxColour kLegendBackground(255, 255, 225);
+  for (wxWindow* strip : editor.GetChildren()) {
+    if (dynamic_cast<wxPanel*>(strip) == nullptr || strip->GetBackgroundColour() != kLegendBackground)
+      continue;
+    const wxRect inStrip(strip->GetScreenPosition() - editor.GetScreenPosition(), strip->GetSize());
+    std::set<std::string> sizes;
+    for (wxWindow* child : strip->GetChildren()) {
+      auto* text = dynamic_cast<wxStaticText*>(child);
+      if (text == nullptr || text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD) continue;  // its title
+      wxString label = text->GetLabel();
+      label.Replace("\n", "\\n");
+      sizes.insert(wxString::Format("%.3f", text->GetFont().GetFractionalPointSize()).utf8_string());
+      const wxRect place = wxRect(text->GetPosition() + inStrip.GetTopLeft(), text->GetSize())
+                               .Intersect(inStrip);
+      const Measured ink = Measure(shot, place);
+      EXPECT_LT(ink.bottom, inStrip.GetBottom()) << what << ": \"" << label << "\" runs to the edge";
+      std::printf("%s: legend \"%s\" at %.3f points, ink on rows %d to %d of %d to %d\n",
+                  what.c_str(), label.utf8_string().c_str(), text->GetFont().GetFractionalPointSize(),
+                  ink.top, ink.bottom, inStrip.y, inStrip.GetBottom());
+    }
+    EXPECT_EQ(sizes.size(), 1u) << what << ": legend texts at " << testing::PrintToString(sizes);
+  }
+}
+
 class ReadabilityTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -495,10 +502,10 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     };
     const layout_text::FittedText status = frame.Status()->FittedText();
     reader.ReadDrawn(status.text, status.font, shot,
-                     at(*frame.Status(), frame.Status()->m_textPos, status.extent));
+                     at(*frame.Status(), frame.Status()->TextAt(status), status.extent));
     const layout_text::FittedText label = frame.SyncButton()->FittedLabel();
     reader.ReadDrawn(label.text, label.font, shot,
-                     at(*frame.SyncButton(), frame.SyncButton()->m_labelPos, label.extent));
+                     at(*frame.SyncButton(), frame.SyncButton()->LabelAt(label), label.extent));
     for (int t = 0; t < TAB_COUNT; ++t) {
       layout_Tab& tab = *frame.Tab(t);
       const layout_text::FittedText shown = tab.FittedLabel();
@@ -510,6 +517,27 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
 
   for (int id = 0; id < PAGE_COUNT; ++id) {
     layout_Page* page = ShowEnabled(frame, id);
+    {
+      layout_SyncButton& sync = *frame.SyncButton();
+      const layout_text::FittedText label = sync.FittedLabel();
+      // On the icon left of the label.
+      ExpectCentredOnPicture("page " + std::to_string(id) + ": sync link \"" +
+                                 label.text.utf8_string() + "\"",
+                             sync, wxRect(0, 0, sync.m_labelPos.x - 4, 0), sync.m_labelPos.x,
+                             label.extent.x, summary);
+      layout_Status& status = *frame.Status();
+      for (int state = 0; state < kPageStateCount; ++state) {
+        page->SetState(state);
+        const layout_text::FittedText text = status.FittedText();
+        if (text.text.empty()) continue;
+        // On the pill's edges, between the state's mark and the text.
+        ExpectCentredOnPicture("page " + std::to_string(id) + ": status \"" +
+                                   text.text.utf8_string() + "\"",
+                               status, wxRect(status.m_textPos.x - 8, 0, 6, 0),
+                               status.m_textPos.x, text.extent.x, summary);
+      }
+      page->SetState(PAGE_STATE_CONNECTED);
+    }
     auto* time = dynamic_cast<app_pageTime*>(page);
     for (int mode = 0; mode < (time != nullptr ? 2 : 1); ++mode) {
       if (time != nullptr) {
@@ -542,6 +570,16 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
     const wxImage shot = test_support::ScreenPixels(editor);
     reader.ReadWindows(editor, shot, editor.GetScreenPosition(), editor.GetScreenRect());
     EXPECT_FALSE(test_support::SaveScreenPixels(shot, prefix + what).empty());
+    auto inShot = [&](const wxWindow& window) {
+      return wxRect(window.GetScreenPosition() - editor.GetScreenPosition(), window.GetSize());
+    };
+    if (auto* task = dynamic_cast<TaskConfigDialog*>(&editor)) {
+      for (const TaskConfigDialog::TriggerOption& row : task->m_triggers) {
+        ExpectCentred(what + ": check box label \"" + row.label->GetLabel().utf8_string() + "\"",
+                      shot, inShot(*row.checkBox), inShot(*row.label), summary);
+      }
+    }
+    ExpectLegendEntriesAlike(editor, shot, what);
   });
 
   std::printf("%s %s: %d texts; least contrast %.2f (%s); disabled ones down to %.2f",
@@ -549,7 +587,8 @@ TEST_P(ReadabilityTest, EveryTextIsReadable) {
               summary.leastContrastAt.c_str(), summary.leastDisabled);
   if (!summary.leastWideAt.empty())
     std::printf("; least Chinese line %d px (%s)", summary.leastWide, summary.leastWideAt.c_str());
-  std::printf("\n");
+  std::printf("; ink off its place's middle by up to %+.1f px (%s)\n", summary.widestOffset,
+              summary.widestOffsetAt.c_str());
 
   // The run at text scale 1 leaves its sizes; the run at 1.25 finds none smaller.
   if (!out.empty()) {

@@ -1,5 +1,6 @@
 // layout_Status and layout_Page: the status panel's picture and text per
-// state, and the page showing, hiding, enabling and labelling by state.
+// state, the text centred on the picture's height, and the page showing,
+// hiding, enabling and labelling by state.
 
 #include <gtest/gtest.h>
 #include <wx/settings.h>
@@ -13,6 +14,7 @@
 #include "resources/pictures.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/ink_measure.h"
 
 namespace {
 
@@ -48,14 +50,28 @@ class StatusPageTest : public layout_test::KitTest {
     KitTest::TearDown();
   }
 
-  // The status panel as it must look with `picture` and `text`.
-  wxImage ExpectedStatus(const char* picture, const wxString& text, wxPoint at, int points) {
-    return layout_test::Draw({250, 38}, status->GetBackgroundColour(), [&](wxDC& dc) {
+  // `shown` as it must look with `picture` and `text` in the layout font of
+  // `points`, from x: where its text's top is (below), the text drawn there.
+  static wxImage ExpectedStatus(const layout_Status& shown, const char* picture,
+                                const wxString& text, int x, int points) {
+    const wxPoint at(x, shown.TextAt(shown.FittedText()).y);
+    return layout_test::Draw({250, 38}, shown.GetBackgroundColour(), [&](wxDC& dc) {
       dc.SetFont(layout_text::LayoutFont(points));
       dc.SetTextForeground(*wxBLACK);
       dc.DrawBitmap(LoadPicture(picture), 0, 0);
       dc.DrawText(text, at);
     });
+  }
+
+  // The drawn text's ink from x on stands on the middle of the picture's
+  // height, where the pill's middle is, within a pixel.
+  static void ExpectTextCentred(wxWindow& shown, int x) {
+    const wxImage drawn = Render(shown);
+    const test_support::Measured ink =
+        test_support::Measure(drawn, wxRect(x, 5, drawn.GetWidth() - x - 10, drawn.GetHeight() - 10));
+    ASSERT_TRUE(ink.HasInk());
+    EXPECT_NEAR(ink.InkCentre(), (drawn.GetHeight() - 1) / 2.0, 1.0)
+        << "ink on rows " << ink.top << " to " << ink.bottom;
   }
 
   layout_Status* status = nullptr;
@@ -71,17 +87,26 @@ TEST_F(StatusPageTest, StatusStartsDisconnected) {
   EXPECT_EQ(status->GetSize(), wxSize(250, 38));
   EXPECT_EQ(layout_test::Differences(
                 Render(*status),
-                ExpectedStatus("IDR_STATUS_DISCONNECTED", "DVR Disconnected", {44, 10}, 11)),
+                ExpectedStatus(*status, "IDR_STATUS_DISCONNECTED", "DVR Disconnected", 44, 11)),
             0);
+  ExpectTextCentred(*status, 44);
 }
 
-TEST_F(StatusPageTest, GermanGeometryDrawsSmallerLower) {
+TEST_F(StatusPageTest, GermanGeometryDrawsSmallerAndStillCentred) {
   auto* german = new layout_Status(owner, kStatusTexts, kStatusPictures, wxSize(250, 38),
                                    wxPoint(44, 11), *wxBLACK, 9);
   EXPECT_EQ(layout_test::Differences(
                 Render(*german),
-                ExpectedStatus("IDR_STATUS_DISCONNECTED", "DVR Disconnected", {44, 11}, 9)),
+                ExpectedStatus(*german, "IDR_STATUS_DISCONNECTED", "DVR Disconnected", 44, 9)),
             0);
+  ExpectTextCentred(*german, 44);
+}
+
+// A Chinese text's larger font leaves more room above its glyphs: drawn at
+// the Latin text's top they sat low in the pill.
+TEST_F(StatusPageTest, ChineseTextIsCentredLikeTheLatinOnes) {
+  status->m_text = wxString::FromUTF8("DVR \u5DF2\u8FDE\u63A5");
+  ExpectTextCentred(*status, 44);
 }
 
 // SetState on the page shown: the status panel's state, text and picture.
@@ -106,8 +131,9 @@ TEST_F(StatusPageTest, SetStateShowsTextAndPicture) {
     EXPECT_EQ(status->m_state, c.state);
     EXPECT_EQ(status->m_text, c.text);
     EXPECT_EQ(layout_test::Differences(Render(*status),
-                                       ExpectedStatus(c.picture, c.text, {44, 10}, 11)),
+                                       ExpectedStatus(*status, c.picture, c.text, 44, 11)),
               0);
+    ExpectTextCentred(*status, 44);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "layout/tab.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/ink_measure.h"
 
 namespace {
 
@@ -265,9 +266,13 @@ TEST_F(SyncButtonTest, PicturesPerStateAndBlueLabel) {
       dc.DrawBitmap(Solid({260, 38}, step.picture), 0, 0);
       dc.SetFont(LabelFont(11));
       dc.SetTextForeground(*wxBLUE);
-      dc.DrawText("Save Option", 44, 10);
+      dc.DrawText("Save Option", 44, sync->LabelAt(sync->FittedLabel()).y);
     });
     EXPECT_EQ(layout_test::Differences(drawn, expected), 0);
+    // The label with its underline on the middle of the button's height,
+    // where its icon's middle is.
+    const test_support::Measured ink = test_support::Measure(drawn, wxRect(44, 0, 150, 38));
+    EXPECT_NEAR(ink.InkCentre(), (38 - 1) / 2.0, 1.0) << "ink on rows " << ink.top << " to " << ink.bottom;
   }
 }
 

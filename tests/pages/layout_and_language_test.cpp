@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "pages/tables/language_tables.h"
 #include "pages/tables/layout_rules.h"
@@ -65,8 +67,9 @@ TEST(FlowChoices, WrapsWhenTheGapPassesTheContentWidth) {
   }
 }
 
-// Rows of one or more 48-pixel lines under a view of eight: each case's
-// steps at every position (back, forward) and where the content ends.
+// Rows of one or more 48-pixel lines under a view of eight lines (or the
+// case's own): each case's steps at every position (back, forward) and
+// where the content ends.
 TEST(ScrollSteps, EveryStopHasARowTopAtTheTop) {
   struct Case {
     const char* what;
@@ -74,6 +77,7 @@ TEST(ScrollSteps, EveryStopHasARowTopAtTheTop) {
     bool lastRowWhole;
     std::vector<ScrollStep> steps;
     int contentLines;
+    int visibleLines = 8;
   };
   const Case cases[] = {
       {"English: one-line rows, the last of three lines comes in and goes as one block",
@@ -89,12 +93,91 @@ TEST(ScrollSteps, EveryStopHasARowTopAtTheTop) {
       {"a row taller than the view is entered where its last line comes in",
        {1, 1, 10}, true, {{0, 1}, {1, 1}, {1, 2}, {1, 1}, {2, 0}}, 12},
       {"a page that fits does not scroll", {1, 2, 1}, true, {}, 4},
+      {"the top shows the last row in part: it stays a stop, one step back from the end",
+       {1, 1, 1, 1, 1, 1, 1, 2}, true, {{0, 1}, {1, 0}}, 9},
+      {"the same under a view of three", {1, 1, 2}, true, {{0, 1}, {1, 0}}, 4, 3},
+      {"two rows of two under a view of three", {2, 2}, true, {{0, 2}, {1, 1}, {2, 0}}, 5, 3},
+      {"rows of one and two lines under a view of three", {1, 2, 2}, true,
+       {{0, 3}, {1, 2}, {2, 1}, {3, 0}}, 6, 3},
+      {"a last row as tall as the view comes in as one block", {1, 1, 8}, true,
+       {{0, 2}, {1, 1}, {2, 0}}, 10},
+      {"... and line by line where it need not", {1, 1, 8}, false,
+       {{0, 1}, {1, 1}, {1, 0}}, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RowScroll scroll = MakeRowScrollSteps(c.rows, 8, c.lastRowWhole);
+    const RowScroll scroll = MakeRowScrollSteps(c.rows, c.visibleLines, c.lastRowWhole);
     EXPECT_EQ(scroll.steps, c.steps);
     EXPECT_EQ(scroll.contentLines, c.contentLines);
+  }
+}
+
+// Every page of up to five rows of one to three lines, its last row up to a
+// line taller than the view, under views of two to eight lines: stepping
+// down from the top reaches the end and stepping up from the end the top,
+// through the same stops; each stop has a row's top at the top of the view
+// (or is where a row taller than the view ends); a last row that scrolls
+// whole is never cut at the view's bottom but at the top; and every position
+// steps to one of the stops.
+TEST(ScrollSteps, TheTopAndTheEndAreReachableAndTheLastRowComesWhole) {
+  for (int view = 2; view <= 8; ++view) {
+    for (int count = 1; count <= 5; ++count) {
+      std::vector<int> rows(static_cast<size_t>(count), 1);
+      for (;;) {
+        for (int last = 1; last <= view + 1; ++last) {
+          rows.back() = last;
+          for (const bool whole : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "view " << view << ", rows "
+                                              << ::testing::PrintToString(rows) << ", whole " << whole);
+            const RowScroll scroll = MakeRowScrollSteps(rows, view, whole);
+            std::set<int> tops{0};
+            int total = 0;
+            for (int lines : rows) tops.insert(total += lines);
+            if (total <= view) {
+              EXPECT_TRUE(scroll.steps.empty());
+              continue;
+            }
+            ASSERT_FALSE(scroll.steps.empty());
+            const int end = static_cast<int>(scroll.steps.size()) - 1;
+            EXPECT_EQ(scroll.contentLines, end + view);
+            std::vector<int> down{0};
+            auto at = [&](int position) { return scroll.steps[static_cast<size_t>(position)]; };
+            while (at(down.back()).forward > 0 && down.size() <= scroll.steps.size())
+              down.push_back(down.back() + at(down.back()).forward);
+            std::vector<int> up{end};
+            while (at(up.back()).back > 0 && up.size() <= scroll.steps.size())
+              up.push_back(up.back() - at(up.back()).back);
+            EXPECT_EQ(down.back(), end) << "the end out of reach";
+            EXPECT_EQ(up.back(), 0) << "the top out of reach";
+            EXPECT_EQ(std::vector<int>(up.rbegin(), up.rend()), down);
+            const bool block = whole && rows.back() <= view;
+            for (int stop : down) {
+              const bool tallRowEnds = stop == end && stop + view == total;
+              EXPECT_TRUE(tops.count(stop) == 1 || tallRowEnds) << "a row cut at " << stop;
+              const int bottom = stop + view;
+              if (block && stop > 0) {
+                EXPECT_FALSE(bottom > total - rows.back() && bottom < total) << "the last row cut at " << stop;
+              }
+            }
+            const std::set<int> stops(down.begin(), down.end());
+            for (int p = 0; p <= end; ++p) {
+              const ScrollStep step = at(p);
+              if (step.forward > 0) {
+                EXPECT_EQ(stops.count(p + step.forward), 1u) << p;
+              }
+              if (step.back > 0) {
+                EXPECT_EQ(stops.count(p - step.back), 1u) << p;
+              }
+            }
+          }
+        }
+        // The rows before the last: every combination of one to three lines.
+        size_t i = 0;
+        while (i + 1 < rows.size() && rows[i] == 3) rows[i++] = 1;
+        if (i + 1 >= rows.size()) break;
+        ++rows[i];
+      }
+    }
   }
 }
 

@@ -62,7 +62,13 @@ TEST_F(TaskEditorTest, RowsFollowTheCapabilityBytes) {
       const auto& row = dialog->m_triggers[i];
       EXPECT_EQ(row.label->GetLabel(), c.rows[i]);
       EXPECT_EQ(row.checkBox->GetPosition(), wxPoint(55, c.ys[i]));
-      EXPECT_EQ(row.label->GetPosition(), wxPoint(75, c.ys[i]));
+      // The text right of its box, on the box's height rather than at its top
+      // (the readability test measures how well centred).
+      const wxRect box = row.checkBox->GetRect();
+      const wxRect label = row.label->GetRect();
+      EXPECT_EQ(label.x, 75);
+      EXPECT_GT(label.y, box.y);
+      EXPECT_LE(label.GetBottom(), box.GetBottom());
       const bool contact = wxString(c.rows[i]).Contains("Contact");
       ASSERT_EQ(row.contactTypes.size(), contact ? 2u : 0u);
       for (size_t k = 0; k < row.contactTypes.size(); ++k) {

@@ -227,6 +227,18 @@ class ScratchDesktopOwner {
               "application/x-kemrith-fifo=" + d.outsideFifo.string() + "\n"
               "application/x-kemrith-dashed=..-outside.desktop\n"
               "application/x-kemrith-flood=" + flood + "\n");
+
+    // Dark themes in the theme folder, as a desktop's are: Adwaita-dark as
+    // GNOME's dark style names it for GTK 3 programs, and one without a
+    // light member. GTK reads its folders once.
+    for (const char* theme : {"Adwaita-dark", "KemrithNight"})
+      WriteFile(d.dataHome / "themes" / theme / "gtk-3.0" / "gtk.css",
+                "@import url(\"resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained-dark.css\");\n");
+    // The desktop's dark preference in GTK's settings file, for a run that
+    // asks for it (tests/setup/CMakeLists.txt).
+    if (const char* dark = std::getenv("KEMRITH_TEST_PREFER_DARK"); dark != nullptr && *dark == '1')
+      WriteFile(d.configHome / "gtk-3.0" / "settings.ini",
+                "[Settings]\ngtk-application-prefer-dark-theme=1\n");
   }
 
   ~ScratchDesktopOwner() {

@@ -43,6 +43,9 @@
 //               (a FIFO); .dashed: ..-outside.desktop, a plain id of no entry
 //   .flood      mimeapps.list lists a 400-dash id 5,000 times (4 MB), of an
 //               entry 400 folders deep that is no application
+//
+// The theme folder holds two dark themes, Adwaita-dark and KemrithNight; with
+// KEMRITH_TEST_PREFER_DARK=1 GTK's settings file asks for the dark variant.
 
 #include <filesystem>
 #include <string>

@@ -11,7 +11,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#ifndef KEMRITH_TEST_TOOLKIT_AS_STARTED
 #include "platform/desktop/toolkit_setup.h"
+#endif
 #include "tests/support/private_display.h"
 
 namespace test_support {
@@ -68,8 +70,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
+#ifndef KEMRITH_TEST_TOOLKIT_AS_STARTED
   // As in the program: idle events only where asked, the same theme marks.
   PrepareToolkit();
+#endif
   test_support::InstallTestLog();
   test_support::InstallModalHook();
   wxInitAllImageHandlers();
