@@ -87,6 +87,9 @@ dvr_interface::~dvr_interface() {
 
 void dvr_interface::ScanDrives() {
   m_storage.Refresh();
+  // The known letters first: one found gone then no longer counts against a
+  // recorder that arrives now.
+  RecheckKnownDrives();
   for (uint8_t letter = 'D'; letter <= 'Z'; ++letter) {
     if (!driveTable->Contains(letter)) Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
   }
@@ -94,6 +97,10 @@ void dvr_interface::ScanDrives() {
 
 void dvr_interface::RecheckDrives() {
   m_storage.Refresh();
+  RecheckKnownDrives();
+}
+
+void dvr_interface::RecheckKnownDrives() {
   const uint8_t n = driveTable->Count();
   std::vector<uint8_t> letters;
   for (uint8_t i = 0; i < n; ++i) letters.push_back(driveTable->At(i).letter);
@@ -283,6 +290,22 @@ bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
   return true;
 }
 
+bool dvr_interface::SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request) {
+  // A drive with no connection has no recorder whose data may go to it.
+  if (ConnectionOf(letter) == 0) return false;
+  const auto checked = m_checkedSync.find(letter);
+  if (checked != m_checkedSync.end() && checked->second == request.syncTag) return true;
+  // A connection that never read an identity cannot tell its recorder from
+  // another one.
+  if (m_identities.count(letter) == 0) {
+    Reconnect(letter);
+    return false;
+  }
+  if (ReconnectIfReplaced(letter)) return false;
+  m_checkedSync[letter] = request.syncTag;
+  return true;
+}
+
 void dvr_interface::Reconnect(uint8_t letter) {
   RemoveDrive(letter);
   Arrive(letter);
@@ -296,6 +319,7 @@ uint16_t dvr_interface::ConnectionOf(uint8_t letter) const {
 void dvr_interface::ForgetRecorder(uint8_t letter) {
   m_connections.erase(letter);
   m_identities.erase(letter);
+  m_checkedSync.erase(letter);
   std::erase_if(m_clockWrites, [letter](const ClockWrite& w) { return w.letter == letter; });
 }
 
@@ -394,6 +418,12 @@ void dvr_interface::Handle(ModuleMessage& message) {
     // the one whose data the request carries or asks for.
     if (record->connection != ConnectionOf(letter)) return;
   }
+  const bool write = message.id == MSG_WRITE_CLOCK || message.id == MSG_WRITE_SETTINGS ||
+                     message.id == MSG_WRITE_SCHEDULE || message.id == MSG_WRITE_SCHEDULE_PACKET;
+  // A recorder put in the place of the connected one with no event seen, or
+  // with its removal still queued behind this sync: it must not get the
+  // first one's data.
+  if (write && !SameRecorderBeforeWrite(letter, *record)) return;
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
@@ -425,4 +455,6 @@ void dvr_interface::Handle(ModuleMessage& message) {
     default:
       break;
   }
+  // The sync's last write: the next sync asks who answers again.
+  if (write && !record->moreWrites) m_checkedSync.erase(letter);
 }
