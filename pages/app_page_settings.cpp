@@ -47,7 +47,7 @@ void app_pageSettings::Apply() {
   if (m_state == PAGE_STATE_DISCONNECTED || m_bridge == nullptr) return;
   SettingsRecord record = MakeUnsetSettingsRecord();
   GatherRecord(record);
-  m_bridge->SyncSettings(record);
+  m_bridge->SyncSettings(record, ControlledBytes(record));
 }
 
 int app_pageSettings::GetTitleX() { return ColumnsOf(m_locale).titleX; }

@@ -45,6 +45,11 @@ class app_pageSettings : public layout_Page {
   virtual void GatherRecord(SettingsRecord& record) { (void)record; }
   // Sets the controls from the record, then the dependent controls.
   virtual void LoadRecord(const SettingsRecord& record) { (void)record; }
+  // The bytes of the gathered record that the page sets from its controls:
+  // what the recorder must be read to hold for the sync to be saved.
+  virtual SettingsMask ControlledBytes(const SettingsRecord& gathered) const {
+    return SetBytesOf(gathered);
+  }
 
   wxLocale* m_locale;
   app_module_bridge* m_bridge;

@@ -100,6 +100,10 @@ void app_pageSettingsFromTable::LoadRecord(const SettingsRecord& record) {
   UpdateDependents();
 }
 
+SettingsMask app_pageSettingsFromTable::ControlledBytes(const SettingsRecord&) const {
+  return ::ControlledBytes(m_table);
+}
+
 // --- profile pages ---
 
 app_pageProfilesFromTable::app_pageProfilesFromTable(PageFactory& factory, PageId id,
@@ -170,4 +174,8 @@ void app_pageProfilesFromTable::GatherRecord(SettingsRecord& record) {
 void app_pageProfilesFromTable::LoadRecord(const SettingsRecord& record) {
   Check(LoadProfile(m_table, record));
   UpdateDependents();
+}
+
+SettingsMask app_pageProfilesFromTable::ControlledBytes(const SettingsRecord&) const {
+  return ::ControlledBytes(m_table);
 }

@@ -18,6 +18,7 @@ class app_pageSettingsFromTable : public app_pageSettings {
   void UpdateDependents() override;
   void GatherRecord(SettingsRecord& record) override;
   void LoadRecord(const SettingsRecord& record) override;
+  SettingsMask ControlledBytes(const SettingsRecord& gathered) const override;
 
   const SettingsPageTable& m_table;
   wxGenericHyperlinkCtrl* m_link = nullptr;  // null on pages without one
@@ -39,6 +40,7 @@ class app_pageProfilesFromTable : public app_pageProfiles {
   void GatherRecord(SettingsRecord& record) override;
   // Checks the row whose preset equals the record, or none.
   void LoadRecord(const SettingsRecord& record) override;
+  SettingsMask ControlledBytes(const SettingsRecord& gathered) const override;
 
   // The checked row, or -1.
   int CheckedRow() const;

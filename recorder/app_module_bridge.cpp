@@ -49,9 +49,19 @@ constexpr size_t kPendingSyncs = 16;
 
 uint8_t Bit(uint8_t index) { return static_cast<uint8_t>(1u << index); }
 
-SyncResult ResultOf(bool refused, bool unread) {
+// A refused write outweighs one that was taken and not kept, which outweighs
+// one that could not be read back.
+SyncResult ResultOf(bool refused, bool notKept, bool unread) {
   if (refused) return SyncResult::kRefused;
+  if (notKept) return SyncResult::kNotKept;
   return unread ? SyncResult::kUnconfirmed : SyncResult::kConfirmed;
+}
+
+bool SameBytes(const SettingsRecord& a, const SettingsRecord& b, const SettingsMask& compared) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (compared[i] && a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -111,12 +121,10 @@ void app_module_bridge::Handle(ModuleMessage& message) {
           currentDrive = record->driveLetter;
           m_currentConnection = record->connection;
           const uint8_t asked = record->PacketIndex();
+          const DeviceRecord read = *record;  // ApplyRecord may change the index
           const bool taken = dvrInfo.ApplyRecord(*record, m_models);
           PendingSync* sync = Pending(record->syncTag);
-          if (sync != nullptr) {
-            sync->readBack |= record->partsRead & (PART_CLOCK | PART_SETTINGS);
-            if (taken) sync->packetsBack |= Bit(asked % kMaxSchedulePackets);
-          }
+          if (sync != nullptr) Compare(*sync, read, asked, taken);
           const uint8_t following = NextPacket(*record, asked, taken);
           if (dvrInfo.schedule && following < SchedulePacketCount(dvrInfo.schedule->kind)) {
             next = *record;
@@ -175,6 +183,24 @@ app_module_bridge::PendingSync* app_module_bridge::Pending(uint8_t tag) {
   return nullptr;
 }
 
+void app_module_bridge::Compare(PendingSync& sync, const DeviceRecord& record, uint8_t asked,
+                                bool taken) {
+  sync.readBack |= record.partsRead & (PART_CLOCK | PART_SETTINGS);
+  if (sync.settingsSent && (record.partsRead & PART_SETTINGS) &&
+      !SameBytes(record.settings, sync.settings, sync.compared)) {
+    sync.notKept |= PART_SETTINGS;
+  }
+  // Only the device module knows how long ago the clock was written.
+  if (record.partsRead & PART_CLOCK) sync.notKept |= record.notKept & PART_CLOCK;
+  if (!taken) return;
+  const uint8_t bit = Bit(asked % kMaxSchedulePackets);
+  sync.packetsBack |= bit;
+  if ((sync.packetsSent & bit) &&
+      !SamePacketSlots(record.schedulePacket, sync.packets[asked % kMaxSchedulePackets])) {
+    sync.packetsNotKept |= bit;
+  }
+}
+
 SyncResult app_module_bridge::Settle(const PendingSync& sync) {
   // Written and taken, not read back: the recorder holds what was written,
   // never what was read before the write.
@@ -188,11 +214,17 @@ SyncResult app_module_bridge::Settle(const PendingSync& sync) {
   }
 
   const bool scheduleRefused = sync.scheduleUnsent || sync.packetsRefused != 0;
-  if (sync.packetsSent != 0)
-    dvrInfo.scheduleEdit.Answer(sync.tag, ResultOf(scheduleRefused, packetsUnread != 0));
+  // A packet the recorder was read to hold otherwise: the user's week stays
+  // and goes again with the next sync.
+  const bool scheduleNotKept = sync.packetsNotKept != 0;
+  if (sync.packetsSent != 0) {
+    dvrInfo.scheduleEdit.Answer(sync.tag,
+                                ResultOf(scheduleRefused, scheduleNotKept, packetsUnread != 0));
+  }
   const bool unread = (sync.settingsSent && !(sync.readBack & PART_SETTINGS)) ||
                       (sync.clockSent && !(sync.readBack & PART_CLOCK)) || packetsUnread != 0;
-  return ResultOf(sync.refused != 0 || scheduleRefused, unread);
+  return ResultOf(sync.refused != 0 || scheduleRefused, sync.notKept != 0 || scheduleNotKept,
+                  unread);
 }
 
 uint8_t app_module_bridge::LastSyncTag() const {
@@ -230,6 +262,11 @@ void app_module_bridge::SyncTime(std::optional<int64_t> time) {
 }
 
 void app_module_bridge::SyncSettings(const SettingsRecord& settings) {
+  SyncSettings(settings, SetBytesOf(settings));
+}
+
+void app_module_bridge::SyncSettings(const SettingsRecord& settings,
+                                     const SettingsMask& compared) {
   if (IsSettingsRecordUnset(settings)) {
     messageBoxes.ShowMessageBox(MSGBOX_NO_PROFILE);
     return;
@@ -242,6 +279,7 @@ void app_module_bridge::SyncSettings(const SettingsRecord& settings) {
     if (PendingSync* pending = Pending(sync.tag)) {
       pending->settingsSent = true;
       pending->settings = settings;
+      pending->compared = compared;
     }
   }
   DeviceRecord record = SyncRecord(sync);
@@ -273,6 +311,7 @@ std::vector<DeviceRecord> app_module_bridge::EncodeSchedule(const SyncStart& syn
     record.moreWrites = i > 0 ? 1 : 0;
     packets.push_back(record);
     pending->packetsSent |= Bit(static_cast<uint8_t>(i));
+    pending->packets[i] = record.schedulePacket;
   }
   dvrInfo.scheduleEdit.Sent(sync.tag);
   return packets;

@@ -4,6 +4,7 @@
 // the remaining schedule packets, and tells the interface. Its syncs turn
 // the user's clock, settings and schedule into requests for the device module.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,7 +45,11 @@ class app_module_bridge final : public module {
   // GUI thread. A record of 48 x 0xFF is refused with MSGBOX_NO_PROFILE;
   // otherwise the settings are written, and with scheduled recording the
   // schedule after them, unless a packet of it could not be read (then the
-  // sync fails instead).
+  // sync fails instead). The sync is saved only if the re-read holds the
+  // `compared` bytes as sent: those the sending page sets from its controls
+  // (a recorder may keep values of its own in the others); without them,
+  // every byte that is not 0xFF.
+  void SyncSettings(const SettingsRecord& settings, const SettingsMask& compared);
   void SyncSettings(const SettingsRecord& settings);
   // GUI thread: the schedule's packets, count-1 down to 1, then packet 0;
   // nothing for a schedule with a packet this connection could not read.
@@ -70,18 +75,23 @@ class app_module_bridge final : public module {
   uint8_t NextPacket(const DeviceRecord& record, uint8_t asked, bool taken) const;
 
   // One sync from its writes to the answer of its re-read: what it wrote,
-  // which writes the recorder refused, what the re-read read back.
+  // which writes the recorder refused, what the re-read read back and
+  // whether that is what was written.
   struct PendingSync {
     uint8_t tag = 0;
     bool settingsSent = false;
     SettingsRecord settings{};
+    SettingsMask compared;  // the bytes of `settings` the recorder must hold
     bool clockSent = false;
     bool scheduleUnsent = false;  // it had to go and could not: a packet is unknown
     uint8_t packetsSent = 0;      // bit i: packet i
+    std::array<SchedulePacket, kMaxSchedulePackets> packets{};  // as sent
     uint8_t refused = 0;          // DevicePart bits of the refused writes
     uint8_t packetsRefused = 0;
     uint8_t readBack = 0;         // DevicePart bits read back
     uint8_t packetsBack = 0;
+    uint8_t notKept = 0;          // DevicePart bits read back other than written
+    uint8_t packetsNotKept = 0;
   };
   // The drive a sync writes to, its tag and the connection it is meant for.
   struct SyncStart {
@@ -98,6 +108,9 @@ class app_module_bridge final : public module {
   // `andItsDrive`, no drive is current either. Under the state lock.
   void ForgetRecorder(bool andItsDrive);
   PendingSync* Pending(uint8_t tag);  // under the state lock; null when unknown
+  // What the re-read `record` of `sync` holds of what the sync wrote; the
+  // packet only when it went into the schedule (`taken`, the `asked` one).
+  static void Compare(PendingSync& sync, const DeviceRecord& record, uint8_t asked, bool taken);
   // The end of a sync's re-read: what the recorder holds of the parts it
   // wrote and could not read back, the schedule's answer, and the result
   // for the page that sent it. Under the state lock.

@@ -51,7 +51,10 @@ struct DeviceRecord {
   // 38: in a MSG_WRITE_FAILED, the part whose write the recorder did not
   // take (a DevicePart; a packet's index is in byte 105).
   uint8_t writePart;
-  uint8_t unused;                    // 39
+  // 39: in the re-read of a sync, the parts the device module found not
+  // holding what that sync wrote (DevicePart; the clock: only it knows when
+  // the time was written).
+  uint8_t notKept;
   int64_t clock;                     // 40..47; only the low 32 bits travel
   int32_t utcOffset;                 // 48..51, seconds east of UTC
   int32_t dstFlag;                   // 52..55
@@ -69,6 +72,7 @@ static_assert(offsetof(DeviceRecord, syncTag) == 34);
 static_assert(offsetof(DeviceRecord, moreWrites) == 35);
 static_assert(offsetof(DeviceRecord, connection) == 36);
 static_assert(offsetof(DeviceRecord, writePart) == 38);
+static_assert(offsetof(DeviceRecord, notKept) == 39);
 static_assert(offsetof(DeviceRecord, clock) == 40);
 static_assert(offsetof(DeviceRecord, utcOffset) == 48);
 static_assert(offsetof(DeviceRecord, dstFlag) == 52);

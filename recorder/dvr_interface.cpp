@@ -87,6 +87,9 @@ dvr_interface::~dvr_interface() {
 
 void dvr_interface::ScanDrives() {
   m_storage.Refresh();
+  // The known letters first: one found gone then no longer counts against a
+  // recorder that arrives now.
+  RecheckKnownDrives();
   for (uint8_t letter = 'D'; letter <= 'Z'; ++letter) {
     if (!driveTable->Contains(letter)) Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
   }
@@ -94,6 +97,10 @@ void dvr_interface::ScanDrives() {
 
 void dvr_interface::RecheckDrives() {
   m_storage.Refresh();
+  RecheckKnownDrives();
+}
+
+void dvr_interface::RecheckKnownDrives() {
   const uint8_t n = driveTable->Count();
   std::vector<uint8_t> letters;
   for (uint8_t i = 0; i < n; ++i) letters.push_back(driveTable->At(i).letter);
@@ -168,6 +175,15 @@ bool ReadParts(platform::Storage& storage, DeviceRecord& record, const PartRead 
 
 constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAskedPacket};
 constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
+constexpr PartRead kIdentityRead[] = {ReadIdentity};
+
+// How far a clock read back may lie from the time written moved on by the
+// time since: the recorder counts whole seconds, the written time was cut to
+// a whole second, and the recorder set it a moment before the write's answer.
+constexpr std::chrono::seconds kClockTolerance{2};
+
+// Syncs whose clock write waits for its re-read; far more than can be queued.
+constexpr size_t kClockWritesKept = 16;
 
 // What a write failure and a re-read carry: the drive, the sync's tag and
 // the connection it was meant for.
@@ -188,13 +204,45 @@ void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
   DeviceRecord record = MakeClearedRecord(letter);
   record.syncTag = syncTag;
   record.connection = ConnectionOf(letter);
+  const auto from = std::chrono::steady_clock::now();
   if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
+  const auto to = std::chrono::steady_clock::now();
   if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
     // Another recorder answers under the drive: what was read is not the
     // connection's, and the sync that asked for it wrote to the wrong one.
     return Reconnect(letter);
   }
+  if (!ClockKept(record, from, to)) record.notKept |= PART_CLOCK;
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
+}
+
+void dvr_interface::RememberClock(const DeviceRecord& written) {
+  if (written.syncTag == 0) return;
+  if (m_clockWrites.size() == kClockWritesKept) m_clockWrites.erase(m_clockWrites.begin());
+  m_clockWrites.push_back({written.driveLetter, written.syncTag,
+                           static_cast<uint32_t>(written.clock), std::chrono::steady_clock::now()});
+}
+
+bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
+                              std::chrono::steady_clock::time_point to) {
+  if (read.syncTag == 0) return true;  // no sync's re-read
+  const auto write =
+      std::find_if(m_clockWrites.begin(), m_clockWrites.end(), [&](const ClockWrite& w) {
+        return w.letter == read.driveLetter && w.syncTag == read.syncTag;
+      });
+  if (write == m_clockWrites.end()) return true;  // the sync wrote no clock
+  const ClockWrite written = *write;
+  m_clockWrites.erase(write);
+  // Not read back at all is the bridge's to tell.
+  if (!(read.partsRead & PART_CLOCK)) return true;
+  // The clock was read somewhere between `from` and `to`.
+  using Seconds = std::chrono::duration<double>;
+  const double earliest = written.written + Seconds(from - written.at).count() -
+                          Seconds(kClockTolerance).count();
+  const double latest =
+      written.written + Seconds(to - written.at).count() + Seconds(kClockTolerance).count();
+  const double clock = static_cast<double>(read.clock);
+  return clock >= earliest && clock <= latest;
 }
 
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
@@ -232,7 +280,6 @@ bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
   // Only a connection has written, or may write, the recorder's data.
   if (m_connections.count(letter) == 0) return false;
   DeviceRecord record = MakeClearedRecord(letter);
-  constexpr PartRead kIdentityRead[] = {ReadIdentity};
   if (!ReadParts(m_storage, record, kIdentityRead, m_pause)) {
     StoppedAnswering(letter);
     return true;
@@ -240,6 +287,22 @@ bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
   // An identity that cannot be read cannot be told from another one.
   if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
   Reconnect(letter);
+  return true;
+}
+
+bool dvr_interface::SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request) {
+  // A drive with no connection has no recorder whose data may go to it.
+  if (ConnectionOf(letter) == 0) return false;
+  const auto checked = m_checkedSync.find(letter);
+  if (checked != m_checkedSync.end() && checked->second == request.syncTag) return true;
+  // A connection that never read an identity cannot tell its recorder from
+  // another one.
+  if (m_identities.count(letter) == 0) {
+    Reconnect(letter);
+    return false;
+  }
+  if (ReconnectIfReplaced(letter)) return false;
+  m_checkedSync[letter] = request.syncTag;
   return true;
 }
 
@@ -253,11 +316,17 @@ uint16_t dvr_interface::ConnectionOf(uint8_t letter) const {
   return connection != m_connections.end() ? connection->second : 0;
 }
 
+void dvr_interface::ForgetRecorder(uint8_t letter) {
+  m_connections.erase(letter);
+  m_identities.erase(letter);
+  m_checkedSync.erase(letter);
+  std::erase_if(m_clockWrites, [letter](const ClockWrite& w) { return w.letter == letter; });
+}
+
 void dvr_interface::RemoveDrive(uint8_t letter) {
   const int32_t kind = driveTable->Find(letter).kind;
   driveTable->Remove(letter);
-  m_connections.erase(letter);
-  m_identities.erase(letter);
+  ForgetRecorder(letter);
   m_lost.insert(letter);  // what is still queued for it finds nobody to tell
   if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
 }
@@ -315,9 +384,9 @@ void dvr_interface::Handle(ModuleMessage& message) {
     case MSG_CONNECT:
       if (IsMediaPresent(m_storage, letter)) {
         m_lost.erase(letter);
+        ForgetRecorder(letter);  // the first full read gives its identity
         m_connections[letter] = m_lastConnection = static_cast<uint16_t>(
             m_lastConnection == UINT16_MAX ? 1 : m_lastConnection + 1);
-        m_identities.erase(letter);  // the first full read gives it
         Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
         Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
       } else {
@@ -349,6 +418,12 @@ void dvr_interface::Handle(ModuleMessage& message) {
     // the one whose data the request carries or asks for.
     if (record->connection != ConnectionOf(letter)) return;
   }
+  const bool write = message.id == MSG_WRITE_CLOCK || message.id == MSG_WRITE_SETTINGS ||
+                     message.id == MSG_WRITE_SCHEDULE || message.id == MSG_WRITE_SCHEDULE_PACKET;
+  // A recorder put in the place of the connected one with no event seen, or
+  // with its removal still queued behind this sync: it must not get the
+  // first one's data.
+  if (write && !SameRecorderBeforeWrite(letter, *record)) return;
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
@@ -362,7 +437,11 @@ void dvr_interface::Handle(ModuleMessage& message) {
       // the payload in place is safe.
       record->utcOffset = LocalUtcOffset();
       record->dstFlag = 0;
-      ReportWrite(WriteClock(m_storage, *record), *record, PART_CLOCK, true);
+      {
+        const CommandResult written = WriteClock(m_storage, *record);
+        if (written) RememberClock(*record);
+        ReportWrite(written, *record, PART_CLOCK, true);
+      }
       break;
     case MSG_WRITE_SETTINGS:
       ReportWrite(WriteSettings(m_storage, *record), *record, PART_SETTINGS, true);
@@ -376,4 +455,6 @@ void dvr_interface::Handle(ModuleMessage& message) {
     default:
       break;
   }
+  // The sync's last write: the next sync asks who answers again.
+  if (write && !record->moreWrites) m_checkedSync.erase(letter);
 }

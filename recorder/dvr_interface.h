@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/storage/storage.h"
 #include "recorder/module.h"
@@ -69,9 +70,13 @@ class dvr_interface final : public module {
   // Tests count the pauses instead of sleeping them. Only before Start.
   void SetPauseForTesting(PauseFunction pause) { m_pause = std::move(pause); }
 
-  // GUI thread: MSG_DRIVE_ARRIVED for each letter D..Z not yet in the table.
+  // GUI thread: MSG_DRIVE_ARRIVED for each letter D..Z not yet in the
+  // table, after a re-check of the letters in it (as RecheckDrives): an
+  // arrival may be another recorder in the place of one whose removal was
+  // never seen.
   void ScanDrives();
-  // GUI thread: MSG_DRIVE_REMOVED for each letter in the table.
+  // GUI thread: MSG_DRIVE_REMOVED for each letter in the table, which
+  // re-checks it: gone, or still the recorder its connection read.
   void RecheckDrives();
 
   DriveTable& Drives() { return *driveTable; }
@@ -80,6 +85,8 @@ class dvr_interface final : public module {
   void Handle(ModuleMessage& message) override;
 
  private:
+  // MSG_DRIVE_REMOVED for each letter in the table (GUI thread).
+  void RecheckKnownDrives();
   // Tests and enters a drive that arrived; the only recorder drive without
   // data files is connected.
   void Arrive(uint8_t letter);
@@ -97,6 +104,18 @@ class dvr_interface final : public module {
   // another one put in its place is a new connection, never written to with
   // the first one's data. True when it was replaced.
   bool ReconnectIfReplaced(uint8_t letter);
+  // Before the first write of each sync: whether the recorder behind the
+  // drive is still the one its connection read. One whose identity changed
+  // or cannot be read is a new connection, and nothing is written.
+  bool SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request);
+  // A clock the recorder took, for the re-read of the sync that wrote it.
+  void RememberClock(const DeviceRecord& written);
+  // Whether the clock read in `read` (between `from` and `to`) is the one
+  // that sync wrote moved on by the time since; forgets that write.
+  bool ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
+                 std::chrono::steady_clock::time_point to);
+  // Forgets what was known of the drive's recorder and its writes.
+  void ForgetRecorder(uint8_t letter);
   // The drive is taken out and entered again, as by its removal and its
   // arrival: its connection ends, and a new one starts.
   void Reconnect(uint8_t letter);
@@ -126,6 +145,17 @@ class dvr_interface final : public module {
   std::map<uint8_t, uint16_t> m_connections;
   std::map<uint8_t, std::array<uint8_t, kIdentitySize>> m_identities;
   uint16_t m_lastConnection = 0;
+  // Per connected drive, the sync whose first write found its recorder there.
+  std::map<uint8_t, uint8_t> m_checkedSync;
+  // Clocks written and not yet read back: the drive, the sync, the time
+  // written and when.
+  struct ClockWrite {
+    uint8_t letter;
+    uint8_t syncTag;
+    uint32_t written;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<ClockWrite> m_clockWrites;  // oldest first
   // Letters whose recorder stopped answering; the worker's own. Only an
   // arrival that finds the recorder answering again takes one out.
   std::set<uint8_t> m_unanswering;

@@ -1,5 +1,7 @@
 #include "recorder/schedule_codec.h"
 
+#include <algorithm>
+
 #include "recorder/byte_order.h"
 #include "recorder/clock_helpers.h"
 
@@ -153,4 +155,16 @@ bool DecodeSchedulePacket(const SchedulePacket& packet, std::unique_ptr<Schedule
   if (!record) record = MakeEmptySchedule(static_cast<ScheduleKind>(kind));
   translator->Decode(*record, packet);
   return true;
+}
+
+bool SamePacketSlots(const SchedulePacket& a, const SchedulePacket& b) {
+  if (a[0] != b[0] || a[1] != b[1]) return false;
+  std::unique_ptr<ScheduleRecord> first;
+  std::unique_ptr<ScheduleRecord> second;
+  if (!DecodeSchedulePacket(a, first) || !DecodeSchedulePacket(b, second)) return false;
+  const size_t per = SlotsPerPacket(a[0]);
+  const size_t from = std::min(a[1] * per, first->slots.size());
+  const size_t to = std::min(from + per, first->slots.size());
+  return std::equal(first->slots.begin() + from, first->slots.begin() + to,
+                    second->slots.begin() + from);
 }

@@ -67,3 +67,8 @@ bool EncodeSchedulePacket(SchedulePacket& packet, const ScheduleRecord& record, 
 // kind is not I, II or III, whose index is beyond its kind's count, or whose
 // kind differs from the existing record's is ignored (false).
 bool DecodeSchedulePacket(const SchedulePacket& packet, std::unique_ptr<ScheduleRecord>& record);
+
+// Whether two packets carry the same slots: the same kind and index, and
+// every slot of that index alike once decoded (the week start and bits no
+// slot uses do not count). False when either is no packet of a known kind.
+bool SamePacketSlots(const SchedulePacket& a, const SchedulePacket& b);

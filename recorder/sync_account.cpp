@@ -20,6 +20,8 @@ const char* EditStateName(EditState state) {
       return "refused";
     case EditState::kUnconfirmed:
       return "unconfirmed";
+    case EditState::kNotKept:
+      return "not kept";
     case EditState::kConfirmed:
       return "confirmed";
   }
@@ -71,7 +73,14 @@ EditState EditAccount::State() const {
     if (s.carriesEdit && s.generation == m_generation) return EditState::kSent;
   }
   if (m_last.carriedEdit && m_last.generation == m_generation) {
-    return m_last.result == SyncResult::kRefused ? EditState::kRefused : EditState::kUnconfirmed;
+    switch (m_last.result) {
+      case SyncResult::kRefused:
+        return EditState::kRefused;
+      case SyncResult::kNotKept:
+        return EditState::kNotKept;
+      default:
+        return EditState::kUnconfirmed;
+    }
   }
   return EditState::kEdited;
 }

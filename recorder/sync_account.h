@@ -13,7 +13,8 @@
 //   a sync sends it                        | kSent
 //   the recorder refused a write of it     | kRefused: kept, sent again next time
 //   taken, but its re-read failed          | kUnconfirmed: kept, never "saved"
-//   taken and read back                    | kConfirmed, unless edited since
+//   taken, but read back other than sent   | kNotKept: kept, sent again next time
+//   taken and read back as sent            | kConfirmed, unless edited since
 //   the answer of a sync that sent an      | still kEdited or kSent: the newer
 //     older generation                     |   edit stays and is not saved
 //   another page's re-read                 | nothing changes
@@ -26,11 +27,15 @@
 // state keeps the schedule's under its lock.
 //
 // Around the accounts: the bridge's PendingSync gathers what a sync wrote,
-// what was refused and what its re-read read back into the one SyncResult;
-// DvrInfo says per part whether the recorder was read, written or is unknown,
-// and merges packets read later into a kept schedule edit; the device
-// module's connection number keeps a sync for one recorder from reaching
-// another put under the same drive.
+// what was refused and what its re-read read back into the one SyncResult:
+// read back means holding what was sent (of the settings, the bytes the
+// sending page sets from its controls; of a packet, its slots; of the clock,
+// the time written moved on by the time since, which the device module
+// judges). DvrInfo says per part whether the recorder was read, written or
+// is unknown, and merges packets read later into a kept schedule edit. The
+// device module's connection number keeps a sync for one recorder from
+// reaching another put under the same drive, and before a sync's first write
+// it reads who answers there.
 
 #include <cstdint>
 #include <vector>
@@ -41,6 +46,7 @@ enum class SyncResult : uint8_t {
   kConfirmed,    // every write taken, and what it wrote read back
   kRefused,      // a write was not taken, or could not be sent at all
   kUnconfirmed,  // taken, but a part it wrote could not be read back
+  kNotKept,      // taken, but the re-read shows the recorder holds other values
 };
 
 enum class EditState : uint8_t {
@@ -49,6 +55,7 @@ enum class EditState : uint8_t {
   kSent,         // a sync carries this edit; no answer yet
   kRefused,      // that sync's write was refused: not saved
   kUnconfirmed,  // that sync's write was taken but not read back: not saved
+  kNotKept,      // taken, but the recorder was read to hold other values: not saved
   kConfirmed,    // the recorder took it and holds it: saved
 };
 

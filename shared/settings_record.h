@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,4 +29,14 @@ inline SettingsRecord MakeUnsetSettingsRecord() {
 inline bool IsSettingsRecordUnset(const SettingsRecord& record) {
   return std::all_of(record.begin(), record.end(),
                      [](uint8_t b) { return b == SETTINGS_RECORD_UNSET; });
+}
+
+// Some bytes of a record: bit i stands for byte i.
+using SettingsMask = std::bitset<kSettingsRecordSize>;
+
+// The bytes a record sets: every one that is not 0xFF.
+inline SettingsMask SetBytesOf(const SettingsRecord& record) {
+  SettingsMask set;
+  for (size_t i = 0; i < record.size(); ++i) set[i] = record[i] != SETTINGS_RECORD_UNSET;
+  return set;
 }

@@ -88,6 +88,21 @@ int LoadProfile(const ProfilePageTable& page, const SettingsRecord& record) {
   return kNoChoice;
 }
 
+SettingsMask ControlledBytes(const SettingsPageTable& page) {
+  SettingsMask bytes;
+  for (const OptionRow& row : page.rows) bytes.set(row.byte);
+  return bytes;
+}
+
+SettingsMask ControlledBytes(const ProfilePageTable& page) {
+  SettingsMask carried;
+  for (size_t i = 0; i < ComparedBytes(page); ++i) carried.set(i);
+  for (const ModelPages& model : AllModelPages()) {
+    if (model.profiles == &page) return ControlledBytes(*model.settings) & carried;
+  }
+  return carried;
+}
+
 DependentState SettingsDependents(const SettingsPageTable& page, std::span<const int> selected) {
   switch (page.rule) {
     case SettingsRule::kScheduleLink:

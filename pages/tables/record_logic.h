@@ -39,6 +39,13 @@ SettingsRecord GatherProfile(const ProfilePageTable& page, int checkedRow);
 // The row whose preset equals the record in the compared bytes, or kNoChoice.
 int LoadProfile(const ProfilePageTable& page, const SettingsRecord& record);
 
+// The bytes a page sets from its controls: a settings page's rows, and on a
+// profile page the rows of its model's settings page that its presets
+// carry. Its fixed bytes and the 0xFF filler are not among them: a recorder
+// may keep values of its own there.
+SettingsMask ControlledBytes(const SettingsPageTable& page);
+SettingsMask ControlledBytes(const ProfilePageTable& page);
+
 // What the rules leave enabled. The "Edit..." link is blue while enabled and
 // light grey while disabled.
 enum class LinkState : uint8_t { kNoLink, kEnabled, kDisabled };

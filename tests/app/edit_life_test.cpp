@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,99 @@ TEST_F(EditLifeTest, ASyncsAnswerGoesToThePageThatSentIt) {
     Close();
     m_storage.Remove('D');
   }
+}
+
+// The recorder answers the settings write GOOD and keeps something else:
+// the page keeps what the user set and says it is not saved, the recorder
+// state holds what was read, and the next sync sends the user's values
+// again. A fixed byte the recorder keeps its own way is no such case.
+TEST_F(EditLifeTest, SettingsTheRecorderDidNotKeepAreNotSaved) {
+  struct Case {
+    const char* what;
+    int mode;
+    EmulatedFault::Action action;
+    uint8_t at;
+    uint8_t value;
+    bool saved;
+  } cases[] = {
+      {"an option, not kept", SETTINGS_MODE_CUSTOM, EmulatedFault::Action::kNotKept, 0, 0, false},
+      {"an option, kept otherwise", SETTINGS_MODE_CUSTOM, EmulatedFault::Action::kKeptChanged,
+       0, 4, false},
+      {"a profile, kept otherwise", SETTINGS_MODE_EXPRESS, EmulatedFault::Action::kKeptChanged,
+       1, 0, false},
+      {"the fixed byte kept otherwise", SETTINGS_MODE_CUSTOM,
+       EmulatedFault::Action::kKeptChanged, 14, 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDrive& drive = OpenConnected(false, c.mode);
+    const int page = m_frame->CurrentPage();
+    if (c.mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);  // "Video Quality": "Medium", 2
+    } else {
+      ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
+    }
+    const SettingsRecord chosen = Gather(page);
+    EmulatedFault fault;
+    fault.action = c.action;
+    fault.kind = EmulatedCommandKind::kModeSelect;
+    fault.page = EmulatedDrive::kPageSettings;
+    fault.at = c.at;
+    fault.value = c.value;
+    drive.AddFault(fault);
+    SyncAndWait();
+    if (c.saved) {
+      EXPECT_EQ(StatusText(), "Settings Saved");
+      Close();
+      m_storage.Remove('D');
+      continue;
+    }
+    EXPECT_EQ(StatusText(), "Settings Not Sync");
+    EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+    EXPECT_EQ(Gather(page), chosen) << "the page loaded the recorder's values over the user's";
+    {
+      DvrInfo& state = m_frame->RecorderState();
+      std::lock_guard<std::recursive_mutex> guard(state.stateLock);
+      EXPECT_EQ(Bytes(state.settings), RecorderSettings(drive)) << "what the recorder holds";
+    }
+    EXPECT_NE(RecorderSettings(drive), Bytes(chosen));
+
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
+    Close();
+    m_storage.Remove('D');
+  }
+}
+
+// The recorder answers a packet's write GOOD and keeps its old packet: the
+// window's week stays the user's, not saved, also over the re-read of a
+// clock sync, and the next settings sync sends it again.
+TEST_F(EditLifeTest, APacketTheRecorderDidNotKeepLeavesTheWeekNotSaved) {
+  EmulatedDrive& drive = OpenConnected(true);
+  ASSERT_EQ(m_frame->CurrentPage(), PAGE_ID_SETTINGS_TM5190);
+  EditSchedule({70});
+  const Slots edited = Joined(kRecorderWeek, {70});
+  EmulatedFault fault;
+  fault.action = EmulatedFault::Action::kNotKept;
+  fault.kind = EmulatedCommandKind::kModeSelect;
+  fault.page = EmulatedDrive::kPageSchedule;
+  fault.skip = 1;  // packets go 2, 1, 0: slot 70 is packet 1's
+  drive.AddFault(fault);
+  SyncAndWait();
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+  EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), kRecorderWeek);
+
+  ClickTab(TAB_TIME);
+  SyncAndWait();
+  ClickTab(TAB_SETTINGS);
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited) << "the old packet came back";
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+
+  SyncAndWait();
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
 }
 
 // A packet that could not be read at connect is read while the schedule

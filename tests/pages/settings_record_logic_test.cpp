@@ -113,8 +113,47 @@ TEST_P(EverySettingsPage, ASelectionOutsideARowCountsAsItsDefault) {
                    GatherSettings(page, DefaultSelection(page)));
 }
 
+// What a sync compares with the re-read: the rows' bytes, never a fixed
+// byte or the filler, where a recorder may keep values of its own.
+TEST_P(EverySettingsPage, ItsControlsSetItsRowsBytesOnly) {
+  const SettingsPageTable& page = *GetParam();
+  const SettingsMask bytes = ControlledBytes(page);
+  EXPECT_EQ(bytes.count(), page.rows.size());
+  for (const OptionRow& row : page.rows) EXPECT_TRUE(bytes[row.byte]) << int(row.byte);
+  for (const FixedByte& fixed : page.fixedBytes) {
+    EXPECT_FALSE(bytes[fixed.byte]) << int(fixed.byte);
+  }
+  for (size_t i = kSettingsOptionBytes; i < kSettingsRecordSize; ++i) {
+    EXPECT_FALSE(bytes[i]) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, EverySettingsPage, ::testing::ValuesIn(AllSettingsPages()),
                          PageName);
+
+// A profile sets through its preset what its model's settings page sets
+// through its rows, within the bytes the profile page carries.
+TEST(ProfileBytes, AProfileSetsItsModelsRowBytesWithinWhatItCarries) {
+  for (const ModelPages& model : AllModelPages()) {
+    if (model.profiles == nullptr) continue;
+    SCOPED_TRACE(model.model);
+    const SettingsMask bytes = ControlledBytes(*model.profiles);
+    SettingsMask expected;
+    for (const OptionRow& row : model.settings->rows) {
+      if (row.byte < model.profiles->comparedBytes) expected.set(row.byte);
+    }
+    EXPECT_EQ(bytes, expected);
+    for (const ProfileRow& row : model.profiles->rows) {
+      for (size_t i = 0; i < kSettingsRecordSize; ++i) {
+        if (!bytes[i]) continue;
+        EXPECT_NE((*row.preset)[i], SETTINGS_RECORD_UNSET) << row.title << " " << i;
+      }
+    }
+  }
+  const SettingsMask tm5073 = ControlledBytes(kProfilePageTM5073);
+  EXPECT_EQ(tm5073.count(), 16u);
+  EXPECT_FALSE(tm5073[SETTINGS_BYTE_FIXED_14]);
+}
 
 // One byte loaded into a page and what the next gather writes there.
 struct LoadCase {

@@ -159,14 +159,15 @@ TEST(LinkAccount, AScheduledSyncIsReReadOnceAfterItsLastPacket) {
     SyncAndSettle(link, ScheduledSettings());
 
     const Trace trace = drive.Trace();
-    const auto firstRead = std::find(trace.begin(), trace.end(), "SENSE 27/00");
-    ASSERT_NE(firstRead, trace.end());
-    EXPECT_EQ(std::count(firstRead, trace.end(), "SENSE 27/00"), 1) << "one re-read";
-    const auto lastWrite =
-        std::find_if(trace.rbegin(), trace.rend(),
-                     [](const std::string& t) { return t.rfind("SELECT", 0) == 0; });
-    EXPECT_LT(lastWrite.base() - trace.begin(), firstRead - trace.begin())
+    auto isWrite = [](const std::string& t) { return t.rfind("SELECT", 0) == 0; };
+    const auto firstWrite = std::find_if(trace.begin(), trace.end(), isWrite);
+    const auto lastWrite = std::find_if(trace.rbegin(), trace.rend(), isWrite).base();
+    ASSERT_NE(firstWrite, trace.end());
+    EXPECT_EQ(std::count(trace.begin(), firstWrite, "SENSE 27/00"), 1)
+        << "who answers, before the first write";
+    EXPECT_EQ(std::count(firstWrite, lastWrite, "SENSE 27/00"), 0)
         << "every write before the re-read";
+    EXPECT_EQ(std::count(lastWrite, trace.end(), "SENSE 27/00"), 1) << "one re-read";
     EXPECT_EQ(link.Reports().size(), 2u);
     EXPECT_EQ(link.Reports().back().result, SyncResult::kConfirmed);
     EXPECT_EQ(RecorderTasks(drive, model.kind), FirstSlots(model.kind));

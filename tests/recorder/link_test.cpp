@@ -148,16 +148,20 @@ TEST_F(LinkTest, ASecondRecorderIsRecordedButNotConnected) {
   EXPECT_EQ(fixedDisk.OpenCount(), 0) << "a drive that is not removable is never opened";
   EXPECT_EQ(stick.Trace(), Trace{"INQUIRY"});
 
-  // A scan while E and F are known asks only about the other letters.
+  // A scan while E and F are known asks about the other letters, and only
+  // whether E and F are still there: the connected one is asked who it is,
+  // in case another recorder took its place with no removal seen.
   first.ClearLog();
   second.ClearLog();
   device->ScanDrives();
   ASSERT_TRUE(Settle());
-  EXPECT_TRUE(first.Trace().empty());
-  EXPECT_TRUE(second.Trace().empty());
+  EXPECT_EQ(first.Trace(), (Trace{"INQUIRY", "SENSE 27/00"}));
+  EXPECT_EQ(second.Trace(), Trace{"INQUIRY"});
+  EXPECT_EQ(Reports().size(), 1u);
 
-  // A removal notice while both still answer changes nothing; the connected
-  // one is asked who it is, in case another recorder took its place.
+  // A removal notice while both still answer changes nothing either.
+  first.ClearLog();
+  second.ClearLog();
   device->RecheckDrives();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(first.Trace(), (Trace{"INQUIRY", "SENSE 27/00"}));

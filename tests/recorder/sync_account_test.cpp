@@ -10,7 +10,9 @@
 
 namespace {
 
-enum class Do { kEdit, kSend, kSendPcClock, kConfirm, kRefuse, kUnread, kShare, kForget, kStale };
+enum class Do {
+  kEdit, kSend, kSendPcClock, kConfirm, kRefuse, kUnread, kNotKept, kShare, kForget, kStale
+};
 
 struct Step {
   Do action;
@@ -42,6 +44,15 @@ const Walk kWalks[] = {
      {{Do::kEdit, 0, E::kEdited, true, false},
       {Do::kSend, 1, E::kSent, true, false},
       {Do::kUnread, 1, E::kUnconfirmed, true, false}}},
+    {"taken, read back other than sent, then sent again unchanged and confirmed",
+     {{Do::kEdit, 0, E::kEdited, true, false},
+      {Do::kSend, 1, E::kSent, true, false},
+      {Do::kNotKept, 1, E::kNotKept, true, false},
+      {Do::kSend, 2, E::kSent, true, false},
+      {Do::kConfirm, 2, E::kConfirmed, false, true}}},
+    {"an unchanged page synced and not kept: the sent record is kept",
+     {{Do::kSend, 1, E::kUnchanged, false, false},
+      {Do::kNotKept, 1, E::kNotKept, true, false}}},
     {"edited while its sync runs: the answer saves the older edit only",
      {{Do::kEdit, 0, E::kEdited, true, false},
       {Do::kSend, 1, E::kSent, true, false},
@@ -95,6 +106,7 @@ TEST(EditAccount, EachStepOfAnEditsLife) {
         case Do::kConfirm: EXPECT_TRUE(account.Answer(step.tag, SyncResult::kConfirmed)); break;
         case Do::kRefuse: EXPECT_TRUE(account.Answer(step.tag, SyncResult::kRefused)); break;
         case Do::kUnread: EXPECT_TRUE(account.Answer(step.tag, SyncResult::kUnconfirmed)); break;
+        case Do::kNotKept: EXPECT_TRUE(account.Answer(step.tag, SyncResult::kNotKept)); break;
         case Do::kShare: account.ShareConfirmation(); break;
         case Do::kForget: account.Forget(); break;
         case Do::kStale: EXPECT_FALSE(account.Answer(step.tag, SyncResult::kConfirmed)); break;

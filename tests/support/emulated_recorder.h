@@ -56,6 +56,12 @@ struct EmulatedFault {
     // kTimedOut for this command and every SCSI command after it, whatever
     // it is, until ClearFaults (the recorder is re-plugged).
     kStopsAnswering,
+    // A MODE SELECT answered GOOD that the recorder does not keep: the page
+    // (or packet) stays as it was.
+    kNotKept,
+    // A MODE SELECT answered GOOD and kept with its payload byte `at` set to
+    // `value`: a recorder that keeps a value of its own there.
+    kKeptChanged,
   };
   Action action = Action::kCallFails;
   std::optional<EmulatedCommandKind> kind{};
@@ -68,6 +74,7 @@ struct EmulatedFault {
   uint8_t ascq = 0x00;
   uint32_t transferred = 0;
   uint8_t value = 0;
+  uint8_t at = 0;  // kKeptChanged: the payload byte it changes
 };
 
 // CHECK CONDITION, NOT READY (ASC 04, ASCQ 00: no reason to expect it soon)

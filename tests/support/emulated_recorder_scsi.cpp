@@ -306,18 +306,21 @@ void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* 
       return finish(uint32_t(payload.size() + 6));
     }
     case EmulatedCommandKind::kModeSelect: {
-      const bool applies = !check && action != Action::kShortTransfer;
+      const bool applies =
+          !check && action != Action::kShortTransfer && action != Action::kNotKept;
+      std::vector<uint8_t> kept = command.parameters;
+      if (action == Action::kKeptChanged && fault->at < kept.size()) kept[fault->at] = fault->value;
       if (command.page == kPageSchedule) {
         if (m_packets.empty()) return illegalRequest();  // not a recorder's pages
         if (applies) {
           Packet packet;
-          std::copy_n(command.parameters.begin(), kPacketSize, packet.begin());
+          std::copy_n(kept.begin(), kPacketSize, packet.begin());
           m_packets[packet[1]] = packet;
         }
       } else {
         auto it = m_pages.find(command.page);
         if (it == m_pages.end()) return illegalRequest();
-        if (applies) it->second = command.parameters;
+        if (applies) it->second = kept;
       }
       return finish(kDataLength);
     }

@@ -241,6 +241,57 @@ TEST(EmulatedRecorder, FailedOrRefusedWritesAreNotApplied) {
   }
 }
 
+// A recorder that answers a write GOOD and keeps nothing of it, or keeps a
+// value of its own in one byte: the tool sees a good answer either way.
+TEST(EmulatedRecorder, AWriteAnsweredGoodMayBeKeptOtherwiseOrNotAtAll) {
+  using Action = EmulatedFault::Action;
+  struct Case {
+    const char* name;
+    EmulatedFault fault;
+    uint8_t page;
+    std::vector<uint8_t> kept;  // empty: what was written
+  };
+  std::vector<uint8_t> settings(48, 9);
+  std::vector<uint8_t> changed = settings;
+  changed[3] = 4;
+  std::vector<uint8_t> packet(48, 0);
+  packet[0] = 2;
+  packet[10] = 0x41;
+  std::vector<uint8_t> packetChanged = packet;
+  packetChanged[10] = 0x01;
+  const Case cases[] = {
+      {"settings not kept", {.action = Action::kNotKept}, 0x25, std::vector<uint8_t>(48, 0)},
+      {"settings byte 3 kept as 4", {.action = Action::kKeptChanged, .value = 4, .at = 3}, 0x25,
+       changed},
+      {"packet not kept", {.action = Action::kNotKept}, 0x28, {}},
+      {"packet byte 10 kept as 1", {.action = Action::kKeptChanged, .value = 1, .at = 10}, 0x28,
+       packetChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmulatedStorage storage;
+    EmulatedDrive& dvr = storage.AddRecorder('D');
+    const EmulatedDrive::Packet before = *dvr.SchedulePacket(0);
+    EmulatedFault fault = c.fault;
+    fault.kind = EmulatedCommandKind::kModeSelect;
+    dvr.AddFault(fault);
+    RequestBlock block = Select(c.page, c.page == 0x25 ? settings : packet);
+    const auto r = Exchange(storage, 'D', block);
+    EXPECT_TRUE(r.called && r.transportOk);
+    EXPECT_EQ(r.scsiStatus, 0) << "answered GOOD";
+    if (c.page == 0x25) {
+      EXPECT_EQ(dvr.Page(0x25), c.kept);
+    } else {
+      const EmulatedDrive::Packet held = *dvr.SchedulePacket(0);
+      if (c.kept.empty()) {
+        EXPECT_EQ(held, before);
+      } else {
+        EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.end()), c.kept);
+      }
+    }
+  }
+}
+
 // A recorder that stops answering times out on every SCSI command after the
 // one the fault matched, until it is re-plugged; the size query is the
 // kernel's own and still answers.

@@ -2,16 +2,20 @@
 // gives the call's outcome (called, transport, status, transferred count),
 // the sense and data bytes the device put into the block; the exchange must
 // take a reply only when it is whole and good, and never read outside it.
-// The writes (MODE SELECT of the clock, settings and schedule pages) go out
-// as whole parameter lists on a volume opened for writing, a retry after
-// UNIT ATTENTION sends the same request again, and a write counts only when
-// the device took the whole list.
+// A read that fails leaves its part of the record as it was and its
+// partsRead bit clear; one that succeeds sets the bit. The writes (MODE
+// SELECT of the clock, settings and schedule pages) go out as whole
+// parameter lists on a volume opened for writing, carrying exactly the
+// record's part on its own page; a retry after UNIT ATTENTION sends the
+// same request again, and a write counts only when the device took the
+// whole list.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "recorder/byte_order.h"
 #include "recorder/scsi_exchange.h"
 
 namespace {
@@ -29,6 +33,7 @@ constexpr uint8_t kModeSelectOpcode = 0x15;
 struct LastCommand {
   platform::PassThroughResult result;
   int calls = 0;
+  platform::RequestBlock sent{};  // the request as it went out
 };
 
 class ReplyVolume : public platform::Volume {
@@ -41,6 +46,7 @@ class ReplyVolume : public platform::Volume {
     // One command per open, sent at most twice, the second time as the first.
     if (m_last.calls == 0) {
       m_first = block;
+      m_last.sent = block;
     } else if (m_last.calls > 1 || block != m_first) {
       __builtin_trap();
     }
@@ -104,10 +110,20 @@ class ReplyStorage : public platform::Storage {
   LastCommand m_last;
 };
 
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
 // A write counts exactly when its last call went through in time with a good
-// status and the whole parameter list moved.
-void CheckWrite(bool written, const ReplyStorage& storage) {
+// status and the whole parameter list moved; what went out is `payload` on
+// `page`, whatever the device answered.
+void CheckWrite(bool written, const ReplyStorage& storage, uint8_t page, const uint8_t* payload,
+                size_t n) {
   const LastCommand& last = storage.Last();
+  Check(last.calls > 0);
+  const uint8_t* list = &last.sent[kDataOffset];
+  Check(list[4] == page && list[5] == n);
+  Check(std::equal(payload, payload + n, list + kModeSensePayloadOffset));
   const bool whole = last.calls > 0 && last.result.called && last.result.transportOk &&
                      !last.result.timedOut &&
                      last.result.scsiStatus == kScsiStatusGood &&
@@ -117,26 +133,74 @@ void CheckWrite(bool written, const ReplyStorage& storage) {
 
 }  // namespace
 
+namespace {
+
+// One read: on failure the record is as it was but for the part's bit, which
+// is clear; on success the bit is set and nothing outside the part changed.
+template <typename Read>
+void CheckRead(DeviceRecord& record, DevicePart part, Read read) {
+  DeviceRecord before = record;
+  const bool good = read();
+  Check(((record.partsRead & part) != 0) == good);
+  before.partsRead = record.partsRead;
+  if (!good) {
+    Check(std::memcmp(&before, &record, sizeof record) == 0);
+    return;
+  }
+  // Outside the part itself, nothing moved.
+  DeviceRecord outside = record;
+  switch (part) {
+    case PART_IDENTITY:
+      std::memcpy(outside.identity, before.identity, sizeof outside.identity);
+      break;
+    case PART_CLOCK:
+      outside.clock = before.clock;
+      outside.utcOffset = before.utcOffset;
+      outside.dstFlag = before.dstFlag;
+      break;
+    case PART_SETTINGS:
+      outside.settings = before.settings;
+      break;
+    case PART_SCHEDULE_PACKET:
+      outside.schedulePacket = before.schedulePacket;
+      break;
+  }
+  Check(std::memcmp(&before, &outside, sizeof outside) == 0);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input{data, size};
   ReplyStorage storage(input);
   IsRecorderDrive(storage, 'E');
 
+  // Every part starts out as something no reply gives by accident, and with
+  // its bit set, as left by an earlier read.
   DeviceRecord record = MakeClearedRecord('E');
   std::memset(record.identity, 0xA5, sizeof record.identity);
-  const DeviceRecord untouched = record;
-  if (!ReadIdentity(storage, record) &&
-      std::memcmp(record.identity, untouched.identity, sizeof record.identity) != 0) {
-    __builtin_trap();  // a failed read must leave its part as it was
-  }
-  ReadClock(storage, record);
-  ReadSettings(storage, record);
+  record.clock = 0x1234567;
+  record.utcOffset = -3600;
+  record.dstFlag = 7;
+  record.settings.fill(0x5A);
+  record.schedulePacket.fill(0xC3);
+  record.partsRead = PART_IDENTITY | PART_CLOCK | PART_SETTINGS | PART_SCHEDULE_PACKET;
+  CheckRead(record, PART_IDENTITY, [&] { return bool(ReadIdentity(storage, record)); });
+  CheckRead(record, PART_CLOCK, [&] { return bool(ReadClock(storage, record)); });
+  CheckRead(record, PART_SETTINGS, [&] { return bool(ReadSettings(storage, record)); });
   record.SetPacketIndex(input.Next());
-  ReadSchedulePacket(storage, record);
+  CheckRead(record, PART_SCHEDULE_PACKET, [&] { return bool(ReadSchedulePacket(storage, record)); });
 
-  // What was read (or left as it was) goes back out.
-  CheckWrite(WriteClock(storage, record), storage);
-  CheckWrite(WriteSettings(storage, record), storage);
-  CheckWrite(WriteSchedulePacket(storage, record), storage);
+  // What was read (or left as it was) goes back out, each part on its page.
+  const bool clockWritten = WriteClock(storage, record);
+  uint8_t clock[kClockPageSize];
+  PutLe32(clock, static_cast<uint32_t>(record.clock));
+  PutLe32(clock + 4, static_cast<uint32_t>(record.utcOffset));
+  PutLe32(clock + 8, static_cast<uint32_t>(record.dstFlag));
+  CheckWrite(clockWritten, storage, MODE_PAGE_CLOCK, clock, sizeof clock);
+  CheckWrite(WriteSettings(storage, record), storage, MODE_PAGE_SETTINGS, record.settings.data(),
+             record.settings.size());
+  CheckWrite(WriteSchedulePacket(storage, record), storage, MODE_PAGE_SCHEDULE,
+             record.schedulePacket.data(), record.schedulePacket.size());
   return 0;
 }
