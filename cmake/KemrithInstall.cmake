@@ -163,8 +163,9 @@ if(KEMRITH_BUILD_TESTS)
     set_tests_properties(packaging.debian_package PROPERTIES
       RESOURCE_LOCK kemrith_install_root SKIP_RETURN_CODE 77)
   endif()
-  # The README's requirements and install instructions, tried; its install
-  # writes the build's install_manifest.txt, as the other installs do.
+  # The README's requirements and install instructions, tried, and the facts
+  # it and the manual pages give; its install writes the build's
+  # install_manifest.txt, as the other installs do.
   add_test(NAME packaging.readme
     COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/tests/readme_test.sh
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${KEMRITH_UDEV_RULES_DIR})

@@ -9,8 +9,11 @@
 # - its removal of the udev rule that ./scripts/run copies removes it;
 # - its commands that register Wine's opener make it the desktop's opener
 #   of .msi files (with a fake wine and its entry, in a scratch home);
-# - it names the package that Setup runs without an argument;
-# - it says that dates need the language's locale.
+# - it says that dates need the language's locale;
+# - it and the manual pages say what a user looks up: how Setup is started
+#   and on what, where the options file is, what runs as root (a table of
+#   facts, each found in one paragraph, so that rewording and rewrapping
+#   keep it found).
 # Usage: readme_test.sh SOURCE_DIR BUILD_DIR UDEV_RULES_DIR
 set -u
 src=$1
@@ -153,15 +156,73 @@ else
   esac
 fi
 
-# Setup: the package it runs when started without an argument.
-package=$(sed -n 's/.*kDefaultPackageName = "\(.*\)";.*/\1/p' "$src/setup/setup_command.h")
-[ -n "$package" ] || fail "no package name read from setup/setup_command.h"
-section "Setup and the installer package" | grep -qF "\`$package\`" ||
-  fail "the README does not say that Setup runs $package of the folder it is started in"
-
 # Dates and the system's locales.
 section "What it does not do" | grep -q "locale is generated" ||
   fail "the README does not say that dates follow the language only where its locale is generated"
 
-[ $failures -eq 0 ] && echo "ok: the README's requirements, installs and registration"
+# What a user looks up. paragraphs FILE: each paragraph of the README or of a
+# manual page's source on one line, after its section's title and a tab,
+# without the markup that can split a phrase.
+paragraphs() {
+  case $1 in
+    *.md) awk '
+      function put() { if (p != "") print s "\t" p; p = "" }
+      /^## / { put(); s = substr($0, 4); next }
+      /^[ \t]*$/ || /^```/ { put(); next }
+      { gsub(/`/, ""); p = p (p == "" ? "" : " ") $0 }
+      END { put() }' "$1" ;;
+    *) awk '
+      function put() { if (p != "") print s "\t" p; p = "" }
+      /^\.\\"/ { next }
+      /^\.SH / { put(); s = substr($0, 5); gsub(/"/, "", s); next }
+      /^\.(PP|LP|P|TP|SS)( |$)/ { put(); next }
+      { if (sub(/^\.[A-Z]+ */, "")) gsub(/"/, "")
+        gsub(/\\f[BIRP]|\\%|\\&/, ""); gsub(/\\-/, "-")
+        p = p (p == "" ? "" : " ") $0 }
+      END { put() }' "$1" ;;
+  esac
+}
+# The package Setup runs without an argument.
+package=$(sed -n 's/.*kDefaultPackageName = "\(.*\)";.*/\1/p' "$src/setup/setup_command.h")
+[ -n "$package" ] || fail "no package name read from setup/setup_command.h"
+package_re=$(printf '%s' "$package" | sed 's/[.]/[.]/g')
+# document | the sections it says it in (titles or their beginnings, ";"
+# between, "*" for all) | the fact | what one paragraph there holds (EREs,
+# " && " between)
+cat > "$tmp/facts" <<'EOF'
+README.md|Setup|that Setup runs @package@ of the folder it is started in|@package@ && [Ff]older|[Dd]irectory && start
+README.md|Setup|that Setup runs the package its one argument names|argument && name
+README.md|Setup|that an absolute name is still joined to the folder|[Aa]bsolute && [Ff]older|[Dd]irectory
+README.md|Setup|where the installer package comes from (not from here)|Windows Installer && repository
+README.md|Setup;What it does not do|that Setup does not look whether the package is there|package && missing|exists|is there
+README.md|*|where the options file is ($XDG_CONFIG_HOME, else ~/.config)|Kemrith[.]conf && XDG_CONFIG_HOME && ~/[.]config
+README.md|*|that in a root shell the commands are typed without sudo|root && without && sudo
+kemrith-setup.1|ENVIRONMENT;DESCRIPTION|that the opener's command is looked up on PATH|(^|[^A-Z_])PATH([^A-Z_]|$)
+kemrith-setup.1|DESCRIPTION;OPTIONS|that Setup does not check that the package exists|package && exist|missing && not
+kemrith-setup.1|OPTIONS;DESCRIPTION|that an absolute name is joined to the working directory|[Aa]bsolute && working directory|folder
+kemrith.1|ENVIRONMENT|that XDG_CONFIG_HOME counts when it is a full path|XDG_CONFIG_HOME && (full|absolute) path
+kemrith.1|ENVIRONMENT|that without XDG_CONFIG_HOME the file is under $HOME/.config|(^|[^A-Z_])HOME([^A-Z_]|$) && [.]config
+EOF
+while IFS='|' read -r doc where fact want; do
+  case $want in *@package@*) [ -n "$package" ] || continue ;; esac
+  case $doc in
+    README.md) file=$readme name="the README" ;;
+    *) file=$src/packaging/$doc.in name="${doc%.1}(1)" ;;
+  esac
+  case $where in
+    '*') at= ;;
+    *) at=" (in $(printf '%s' "$where" | sed 's/;/ or /g'))" ;;
+  esac
+  fact=$(printf '%s' "$fact" | sed "s|@package@|$package|g")
+  want=$(printf '%s' "$want" | sed "s|@package@|$package_re|g")
+  paragraphs "$file" | WHERE=$where WANT=$want awk -F '\t' '
+    BEGIN { n = split(ENVIRON["WANT"], w, / && /); k = split(ENVIRON["WHERE"], s, /;/) }
+    { for (i = 1; i <= k; i++) if (s[i] == "*" || index($1, s[i]) == 1) break
+      if (i > k) next
+      for (i = 1; i <= n; i++) if ($2 !~ w[i]) next
+      found = 1; exit }
+    END { exit !found }' || fail "$name does not say $fact$at"
+done < "$tmp/facts"
+
+[ $failures -eq 0 ] && echo "ok: the README's requirements, installs and registration; its and the manual pages' facts"
 exit $failures
