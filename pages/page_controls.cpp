@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "layout/made_with_font.h"
 #include "pages/control_ids.h"
 #include "pages/tables/language_tables.h"
 #include "pages/tables/layout_rules.h"
@@ -74,12 +75,22 @@ wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, 
                             "staticBitmap");
 }
 
+namespace {
+
+class ScheduleLink final : public MadeWithFont<wxGenericHyperlinkCtrl> {
+ public:
+  explicit ScheduleLink(wxWindow* parent) {
+    // The address stays empty: the main window handles the click, so
+    // nothing is ever opened.
+    Create(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString, wxDefaultPosition,
+           wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+  }
+};
+
+}  // namespace
+
 wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
-  // The address stays empty: the main window handles the click, so nothing
-  // is ever opened.
-  auto* link = new wxGenericHyperlinkCtrl(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString,
-                                          wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE,
-                                          "hyperlink");
+  auto* link = new ScheduleLink(parent);
   // One point larger than the pages' font; measured as text, since GTK sizes
   // the control in the font it was made with.
   const wxString label = link->GetLabel();
@@ -87,6 +98,7 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
   const wxFont font =
       layout_text::TextFont(layout_text::LayoutFont(layout_text::kDesignPoints + 1), label);
   link->SetFont(font);
+  link->FontIsSet();
   const wxSize size = layout_text::TextExtent(label, font) + chrome;
   link->SetSize(size.x + 12, size.y);
   link->SetBackgroundColour(*wxWHITE);
