@@ -1,5 +1,7 @@
 #include "pages/page_controls.h"
 
+#include <vector>
+
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -65,12 +67,35 @@ wxRadioButton* MakeBareRadio(wxWindow* parent, int id, wxPoint pos, long style) 
   return radio;
 }
 
-wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }
+wxBitmap SeparatorPicture() {
+  // Every page cuts its separators from the one line. Made once and never
+  // freed, as the toolkit it belongs to outlives every window.
+  static const wxBitmap* const line = new wxBitmap(LoadPicture("IDR_LINE"));
+  return *line;
+}
+
+namespace {
+
+// A picture scaled to a width, made once for each: the pages' separators
+// come in a few widths.
+wxBitmap ScaledLine(const wxBitmap& picture, int width) {
+  struct Scaled {
+    wxBitmap picture;
+    int width;
+    wxBitmap line;
+  };
+  static auto* const made = new std::vector<Scaled>;
+  for (const Scaled& scaled : *made)
+    if (scaled.width == width && scaled.picture.IsSameAs(picture)) return scaled.line;
+  const wxBitmap line(picture.ConvertToImage().Scale(width, 1, wxIMAGE_QUALITY_NORMAL));
+  made->push_back({picture, width, line});
+  return line;
+}
+
+}  // namespace
 
 wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, int y, int width) {
-  wxBitmap line;
-  if (picture.IsOk())
-    line = wxBitmap(picture.ConvertToImage().Scale(width, 1, wxIMAGE_QUALITY_NORMAL));
+  const wxBitmap line = picture.IsOk() ? ScaledLine(picture, width) : wxBitmap();
   return new wxStaticBitmap(parent, wxID_ANY, line, wxPoint(x, y), wxSize(width, 1), 0,
                             "staticBitmap");
 }
