@@ -129,7 +129,7 @@ class FontedText final : public MadeWithFont<wxStaticText> {
     // it as usual. Its minimum is left unset, as where the size comes
     // afterwards.
     Create(parent, wxID_ANY, text, wxDefaultPosition, size, wxST_NO_AUTORESIZE, "staticText");
-    SetTextFont(*this, font);
+    SetLabelFontShared(*this, font);
     FontIsSet();
     SetWindowStyleFlag(GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
     SetMinSize(wxDefaultSize);
