@@ -49,6 +49,10 @@ class MessageBoxNotice : public UserNotice {
 // A catalog may give a language pictures of its own: the name is translated
 // before it is looked up (border pieces and the icon are not).
 wxBitmap TranslatedPicture(const char* name) { return LoadPicture(wxGetTranslation(name)); }
+// The same, made when first drawn (a state picture).
+LazyPicture TranslatedStatePicture(const char* name) {
+  return LazyPicture::Named(wxGetTranslation(name));
+}
 
 wxBitmap ScaledPicture(const char* name, wxSize size) {
   const wxBitmap bitmap = LoadPicture(name);
@@ -208,8 +212,8 @@ void wxMainFrame::BuildLayout() {
 
   const LanguageRow syncRow = RowOf(m_locale);
   m_syncButton = new layout_SyncButton(
-      this, TranslatedPicture("IDR_SYNC_OUT"), TranslatedPicture("IDR_SYNC_OVER"),
-      TranslatedPicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),
+      this, TranslatedStatePicture("IDR_SYNC_OUT"), TranslatedStatePicture("IDR_SYNC_OVER"),
+      TranslatedStatePicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),
       static_cast<SyncClickCallback>(&wxMainFrame::OnSyncClicked),
       static_cast<SyncLayoutCallback>(&wxMainFrame::OnSyncLayout), IsSmallType(syncRow) ? 9 : 11);
 
@@ -252,8 +256,8 @@ void wxMainFrame::BuildLayout() {
   };
   for (const TabMaking& tab : tabs) {
     m_tabs[tab.index] = new layout_Tab(
-        this, TranslatedPicture(tab.pictures[0]), TranslatedPicture(tab.pictures[1]),
-        TranslatedPicture(tab.pictures[2]), wxSize(120, 120), tab.pageId,
+        this, TranslatedStatePicture(tab.pictures[0]), TranslatedStatePicture(tab.pictures[1]),
+        TranslatedStatePicture(tab.pictures[2]), wxSize(120, 120), tab.pageId,
         wxGetTranslation(tab.label), wxPoint(57, 92), *wxBLACK,
         static_cast<TabClickCallback>(&wxMainFrame::OnTabClicked));
   }

@@ -27,12 +27,13 @@ wxBEGIN_EVENT_TABLE(layout_ImgButton, wxPanel)
   EVT_LEFT_DOWN(layout_ImgButton::OnLeftDown)
 wxEND_EVENT_TABLE()
 
-layout_ImgButton::layout_ImgButton(wxWindow* parent, const wxBitmap& out, const wxBitmap& over,
-                                   const wxBitmap& down, wxPoint pos, wxSize size,
+layout_ImgButton::layout_ImgButton(wxWindow* parent, const LazyPicture& out,
+                                   const LazyPicture& over, const LazyPicture& down, wxPoint pos,
+                                   wxSize size,
                                    const wxString& label, int labelX, int labelY,
                                    wxEventType eventType)
     : wxPanel(parent, wxID_ANY, pos, size, wxBORDER_NONE, "panel"),
-      m_bitmaps{out, over, down},
+      m_pictures{out, over, down},
       m_label(label),
       m_labelPos(labelX, labelY),
       m_font(LabelFont()),
@@ -45,7 +46,7 @@ wxFont layout_ImgButton::LabelFont() {
 void layout_ImgButton::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
     dc.SetFont(m_font);
-    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    const wxBitmap& picture = layout_draw::StatePicture(m_pictures, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
     const bool hot = m_state == BUTTON_STATE_OVER || m_state == BUTTON_STATE_DOWN;
     dc.SetTextForeground(hot ? *wxRED : *wxBLUE);

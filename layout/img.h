@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include "layout/button_state.h"
+#include "resources/pictures.h"
 
 class layout_Img : public wxPanel {
  public:
@@ -24,8 +25,8 @@ class layout_Img : public wxPanel {
 
 class layout_ImgButton : public wxPanel {
  public:
-  layout_ImgButton(wxWindow* parent, const wxBitmap& out, const wxBitmap& over,
-                   const wxBitmap& down, wxPoint pos, wxSize size, const wxString& label,
+  layout_ImgButton(wxWindow* parent, const LazyPicture& out, const LazyPicture& over,
+                   const LazyPicture& down, wxPoint pos, wxSize size, const wxString& label,
                    int labelX, int labelY, wxEventType eventType);
   ~layout_ImgButton() override = default;
 
@@ -33,7 +34,7 @@ class layout_ImgButton : public wxPanel {
   static wxFont LabelFont();
 
   int m_state = BUTTON_STATE_OUT;
-  wxBitmap m_bitmaps[3];  // out, over, down
+  LazyPicture m_pictures[3];  // out, over, down
   wxString m_label;
   wxPoint m_labelPos;
   // The label's font: the layout font two points larger, underlined. The

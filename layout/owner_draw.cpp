@@ -33,14 +33,14 @@ void OnErase(wxWindow& window, wxEraseEvent& event, const std::function<void(wxD
 
 wxFont GuiFont() { return layout_text::LayoutFont(); }
 
-const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state) {
+const wxBitmap& StatePicture(const LazyPicture pictures[3], int state) {
   switch (state) {
     case BUTTON_STATE_OVER:
-      return bitmaps[1];
+      return pictures[1].Get();
     case BUTTON_STATE_DOWN:
-      return bitmaps[2];
+      return pictures[2].Get();
     default:
-      return bitmaps[0];
+      return pictures[0].Get();
   }
 }
 

@@ -8,6 +8,8 @@
 #include <wx/bitmap.h>
 #include <wx/font.h>
 
+#include "resources/pictures.h"
+
 class wxDC;
 class wxEraseEvent;
 class wxWindow;
@@ -24,7 +26,7 @@ wxFont GuiFont();
 
 // The picture of a three-state panel: over -> second, down -> third, any
 // other state -> first.
-const wxBitmap& StatePicture(const wxBitmap bitmaps[3], int state);
+const wxBitmap& StatePicture(const LazyPicture pictures[3], int state);
 
 // The mouse handlers of the three-state panels: a new state, then a repaint.
 void SetState(wxWindow& window, int& state, int newState);

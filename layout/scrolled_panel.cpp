@@ -43,6 +43,18 @@ void layout_ScolledPanel::SetContentEnd(int contentEnd) {
   SetVirtualSize(m_virtualWidth, m_contentEnd);
 }
 
+void layout_ScolledPanel::AdjustScrollbars() {
+  if (m_sized) wxScrolled<wxPanel>::AdjustScrollbars();
+}
+
+void layout_ScolledPanel::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  const bool first = !m_sized;
+  m_sized = true;
+  wxScrolled<wxPanel>::DoSetSize(x, y, width, height, sizeFlags);
+  // The size event sets the bars too, but a size that did not change sends none.
+  if (first) AdjustScrollbars();
+}
+
 void layout_ScolledPanel::ScrollToTop() {
   m_yPos = 0;
   ShowPosition();

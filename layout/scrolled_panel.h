@@ -51,6 +51,12 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // measured again, rather than waiting for the page to be shown.
   bool Show(bool show = true) override;
 
+  // The bars are set once the panel has a size. Every page is built at
+  // start-up and most are not shown for a while; the first setting of a
+  // panel's bars costs as much as a dozen of its controls, and until the
+  // panel is laid out it would be done for a size it never has.
+  void AdjustScrollbars() override;
+
  protected:
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.
@@ -60,6 +66,7 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // content whenever the window gets it back (from the schedule editor, say),
   // and wx would scroll the page to its top, losing the user's place.
   bool ShouldScrollToChildOnFocus(wxWindow* /*child*/) override { return false; }
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
  public:
 
@@ -83,5 +90,7 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   void ShowPosition();
   void OnMouseWheel(wxMouseEvent& event);
   void OnScroll(wxScrollWinEvent& event);
+
+  bool m_sized = false;  // laid out at least once: its bars are set
   wxDECLARE_EVENT_TABLE();
 };

@@ -23,7 +23,7 @@ layout_Status::layout_Status(wxWindow* parent, const wxString texts[5],
       m_textColour(textColour),
       m_pointSize(pointSize) {
   for (int i = 0; i < kPageStateCount; ++i) {
-    m_bitmaps[i] = LoadPicture(bitmapNames[i]);
+    m_pictures[i] = LazyPicture::Named(bitmapNames[i]);
     m_texts[i] = texts[i];
   }
   m_text = m_texts[PAGE_STATE_DISCONNECTED];
@@ -32,8 +32,8 @@ layout_Status::layout_Status(wxWindow* parent, const wxString texts[5],
 void layout_Status::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
     dc.SetTextForeground(m_textColour);
-    if (IsPageState(m_state) && m_bitmaps[m_state].IsOk()) {
-      dc.DrawBitmap(m_bitmaps[m_state], 0, 0, false);
+    if (IsPageState(m_state) && m_pictures[m_state].Get().IsOk()) {
+      dc.DrawBitmap(m_pictures[m_state].Get(), 0, 0, false);
     }
     const layout_text::FittedText fitted = FittedText();
     dc.SetFont(fitted.font);

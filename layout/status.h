@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include "layout/text_fit.h"
+#include "resources/pictures.h"
 
 enum PageState : int {
   PAGE_STATE_CONNECTED = 0,
@@ -22,13 +23,13 @@ inline bool IsPageState(int state) { return state >= 0 && state < kPageStateCoun
 
 class layout_Status : public wxPanel {
  public:
-  // Loads picture i from the resource named bitmapNames[i].
+  // Picture i is the resource named bitmapNames[i], made when first drawn.
   layout_Status(wxWindow* parent, const wxString texts[5], const wxString bitmapNames[5],
                 wxSize size, wxPoint textPos, wxColour textColour, int pointSize);
   ~layout_Status() override = default;
 
   int m_state = PAGE_STATE_DISCONNECTED;
-  wxBitmap m_bitmaps[kPageStateCount];
+  LazyPicture m_pictures[kPageStateCount];
   wxString m_texts[kPageStateCount];  // those of states 3 and 4 are never shown
   wxPoint m_textPos;  // x: where the text starts; its height is centred (TextAt)
   wxColour m_textColour;

@@ -27,12 +27,12 @@ wxBEGIN_EVENT_TABLE(layout_Tab, wxPanel)
   EVT_LEFT_DOWN(layout_Tab::OnLeftDown)
 wxEND_EVENT_TABLE()
 
-layout_Tab::layout_Tab(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
-                       const wxBitmap& down, wxSize size, int pageId, wxString label,
+layout_Tab::layout_Tab(wxWindow* owner, const LazyPicture& out, const LazyPicture& over,
+                       const LazyPicture& down, wxSize size, int pageId, wxString label,
                        wxPoint labelPos, wxColour colour, TabClickCallback onClick)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
       m_owner(owner),
-      m_bitmaps{out, over, down},
+      m_pictures{out, over, down},
       m_label(std::move(label)),
       m_labelPos(labelPos),
       m_colour(colour),
@@ -42,7 +42,7 @@ layout_Tab::layout_Tab(wxWindow* owner, const wxBitmap& out, const wxBitmap& ove
 void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
     dc.SetTextForeground(m_colour);
-    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    const wxBitmap& picture = layout_draw::StatePicture(m_pictures, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
     const layout_text::FittedText fitted = FittedLabel();
     dc.SetFont(fitted.font);
@@ -97,13 +97,13 @@ wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
   EVT_SIZE(layout_SyncButton::OnSize)
 wxEND_EVENT_TABLE()
 
-layout_SyncButton::layout_SyncButton(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
-                                     const wxBitmap& down, wxString label, wxColour colour,
+layout_SyncButton::layout_SyncButton(wxWindow* owner, const LazyPicture& out,
+                                     const LazyPicture& over, const LazyPicture& down, wxString label, wxColour colour,
                                      wxPoint labelPos, SyncClickCallback onClick,
                                      SyncLayoutCallback onLayout, int pointSize)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "panel"),
       m_owner(owner),
-      m_bitmaps{out, over, down},
+      m_pictures{out, over, down},
       m_label(std::move(label)),
       m_colour(colour),
       m_labelPos(labelPos),
@@ -120,7 +120,7 @@ void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
     const wxSize size(m_labelPos.x + fitted.extent.x + kSyncLabelEnd, m_height);
     SetMaxSize(size);
     SetMinSize(size);
-    const wxBitmap& picture = layout_draw::StatePicture(m_bitmaps, m_state);
+    const wxBitmap& picture = layout_draw::StatePicture(m_pictures, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
     dc.DrawText(fitted.text, LabelAt(fitted));
   });

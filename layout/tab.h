@@ -8,6 +8,7 @@
 
 #include "layout/button_state.h"
 #include "layout/text_fit.h"
+#include "resources/pictures.h"
 
 // A member function of the owner taking one untyped argument. The owner casts
 // its own member: static_cast<TabClickCallback>(&wxMainFrame::OnTabClick).
@@ -18,14 +19,14 @@ using SyncLayoutCallback = LayoutCallback;  // argument: null
 
 class layout_Tab : public wxPanel {
  public:
-  layout_Tab(wxWindow* owner, const wxBitmap& out, const wxBitmap& over, const wxBitmap& down,
-             wxSize size, int pageId, wxString label, wxPoint labelPos, wxColour colour,
+  layout_Tab(wxWindow* owner, const LazyPicture& out, const LazyPicture& over,
+             const LazyPicture& down, wxSize size, int pageId, wxString label, wxPoint labelPos, wxColour colour,
              TabClickCallback onClick);
   ~layout_Tab() override = default;
 
   int m_state = BUTTON_STATE_OUT;  // the main window sets it too
   wxWindow* m_owner;
-  wxBitmap m_bitmaps[3];  // out, over, down (= selected)
+  LazyPicture m_pictures[3];  // out, over, down (= selected)
   wxString m_label;
   wxPoint m_labelPos;  // x: the label's horizontal centre, y: its top
   wxColour m_colour;
@@ -48,14 +49,14 @@ class layout_Tab : public wxPanel {
 
 class layout_SyncButton : public wxPanel {
  public:
-  layout_SyncButton(wxWindow* owner, const wxBitmap& out, const wxBitmap& over,
-                    const wxBitmap& down, wxString label, wxColour colour, wxPoint labelPos,
+  layout_SyncButton(wxWindow* owner, const LazyPicture& out, const LazyPicture& over,
+                    const LazyPicture& down, wxString label, wxColour colour, wxPoint labelPos,
                     SyncClickCallback onClick, SyncLayoutCallback onLayout, int pointSize);
   ~layout_SyncButton() override = default;
 
   int m_state = BUTTON_STATE_OUT;
   wxWindow* m_owner;
-  wxBitmap m_bitmaps[3];
+  LazyPicture m_pictures[3];
   int m_height = 38;
   wxString m_label;  // the shown page's sync label (layout_Page::Show)
   wxColour m_colour;

@@ -1,5 +1,7 @@
 #include "pages/page_controls.h"
 
+#include <vector>
+
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -8,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "layout/made_with_font.h"
 #include "pages/control_ids.h"
 #include "pages/tables/language_tables.h"
 #include "pages/tables/layout_rules.h"
@@ -64,22 +67,55 @@ wxRadioButton* MakeBareRadio(wxWindow* parent, int id, wxPoint pos, long style) 
   return radio;
 }
 
-wxBitmap SeparatorPicture() { return LoadPicture("IDR_LINE"); }
+wxBitmap SeparatorPicture() {
+  // Every page cuts its separators from the one line. Made once and never
+  // freed, as the toolkit it belongs to outlives every window.
+  static const wxBitmap* const line = new wxBitmap(LoadPicture("IDR_LINE"));
+  return *line;
+}
+
+namespace {
+
+// A picture scaled to a width, made once for each: the pages' separators
+// come in a few widths.
+wxBitmap ScaledLine(const wxBitmap& picture, int width) {
+  struct Scaled {
+    wxBitmap picture;
+    int width;
+    wxBitmap line;
+  };
+  static auto* const made = new std::vector<Scaled>;
+  for (const Scaled& scaled : *made)
+    if (scaled.width == width && scaled.picture.IsSameAs(picture)) return scaled.line;
+  const wxBitmap line(picture.ConvertToImage().Scale(width, 1, wxIMAGE_QUALITY_NORMAL));
+  made->push_back({picture, width, line});
+  return line;
+}
+
+}  // namespace
 
 wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, int y, int width) {
-  wxBitmap line;
-  if (picture.IsOk())
-    line = wxBitmap(picture.ConvertToImage().Scale(width, 1, wxIMAGE_QUALITY_NORMAL));
+  const wxBitmap line = picture.IsOk() ? ScaledLine(picture, width) : wxBitmap();
   return new wxStaticBitmap(parent, wxID_ANY, line, wxPoint(x, y), wxSize(width, 1), 0,
                             "staticBitmap");
 }
 
+namespace {
+
+class ScheduleLink final : public MadeWithFont<wxGenericHyperlinkCtrl> {
+ public:
+  explicit ScheduleLink(wxWindow* parent) {
+    // The address stays empty: the main window handles the click, so
+    // nothing is ever opened.
+    Create(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString, wxDefaultPosition,
+           wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+  }
+};
+
+}  // namespace
+
 wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
-  // The address stays empty: the main window handles the click, so nothing
-  // is ever opened.
-  auto* link = new wxGenericHyperlinkCtrl(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString,
-                                          wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE,
-                                          "hyperlink");
+  auto* link = new ScheduleLink(parent);
   // One point larger than the pages' font; measured as text, since GTK sizes
   // the control in the font it was made with.
   const wxString label = link->GetLabel();
@@ -87,6 +123,7 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
   const wxFont font =
       layout_text::TextFont(layout_text::LayoutFont(layout_text::kDesignPoints + 1), label);
   link->SetFont(font);
+  link->FontIsSet();
   const wxSize size = layout_text::TextExtent(label, font) + chrome;
   link->SetSize(size.x + 12, size.y);
   link->SetBackgroundColour(*wxWHITE);

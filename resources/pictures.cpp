@@ -62,6 +62,21 @@ wxBitmap LoadPicture(const wxString& name, wxSize size) {
   return Render(*info, size);
 }
 
+LazyPicture LazyPicture::Named(const wxString& name) {
+  LazyPicture picture;
+  picture.m_name = name;
+  picture.m_pending = true;
+  return picture;
+}
+
+const wxBitmap& LazyPicture::Get() const {
+  if (m_pending) {
+    m_bitmap = LoadPicture(m_name);
+    m_pending = false;
+  }
+  return m_bitmap;
+}
+
 wxIconBundle LoadIconBundle(const wxString& name) {
   wxIconBundle icons;
   const PictureInfo* info = FindPicture(name);

@@ -29,6 +29,25 @@ wxBitmap LoadPicture(const wxString& name);
 // The picture rendered at another size (for the icon sizes and scaled pieces).
 wxBitmap LoadPicture(const wxString& name, wxSize size);
 
+// A picture rendered when it is first drawn. A three-state panel's pictures
+// for the pointer over it and for pressing it, and the status panel's for
+// states it is not in, are mostly not needed at start-up, or ever.
+class LazyPicture {
+ public:
+  LazyPicture() = default;
+  // A picture already made (implicit: a bitmap stands for itself).
+  LazyPicture(const wxBitmap& bitmap) : m_bitmap(bitmap) {}
+  // The picture of that resource name, made by LoadPicture when first asked for.
+  static LazyPicture Named(const wxString& name);
+
+  const wxBitmap& Get() const;
+
+ private:
+  wxString m_name;
+  mutable bool m_pending = false;  // named and not yet rendered
+  mutable wxBitmap m_bitmap;
+};
+
 // An icon picture (IDR_MAINFRAME) at the usual window and desktop sizes;
 // empty for an unknown name.
 wxIconBundle LoadIconBundle(const wxString& name);

@@ -33,9 +33,9 @@ layout_ImgButton* MakeButton(wxWindow* strip, int x, const wxFont& font, const w
                              const char* out, const char* over, const char* down,
                              wxEventType type) {
   // The picture names go through the catalog like the labels do.
-  auto* button = new layout_ImgButton(strip, LoadPicture(wxGetTranslation(out)),
-                                      LoadPicture(wxGetTranslation(over)),
-                                      LoadPicture(wxGetTranslation(down)), wxPoint(x, 0),
+  auto* button = new layout_ImgButton(strip, LazyPicture::Named(wxGetTranslation(out)),
+                                      LazyPicture::Named(wxGetTranslation(over)),
+                                      LazyPicture::Named(wxGetTranslation(down)), wxPoint(x, 0),
                                       wxSize(LabelWidth(font, label) + kLabelX, kBarHeight),
                                       label, kLabelX, kLabelY, type);
   button->m_font = font;

@@ -2,11 +2,14 @@
 
 #include <gtk/gtk.h>
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include <wx/font.h>
+#include <wx/fontutil.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -47,7 +50,51 @@ void Apply(GtkWidget* widget, GtkCssProvider* provider) {
   }
 }
 
+// A size as CSS writes it, whatever the running locale's decimal mark.
+std::string CssPoints(double points) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, points, std::chars_format::fixed, 4);
+  return std::string(text, end.ptr) + "pt";
+}
+
+// One style sheet per font for the labels that share it.
+GtkCssProvider* SheetFor(const wxFont& font) {
+  const PangoFontDescription* description = font.GetNativeFontInfo()->description;
+  const char* family = pango_font_description_get_family(description);
+  const PangoStyle style = pango_font_description_get_style(description);
+  const int weight = pango_font_description_get_weight(description);
+  const int size = pango_font_description_get_size(description);  // 1024ths of a point
+  using Key = std::tuple<std::string, int, int, int>;
+  static std::map<Key, GtkCssProvider*> sheets;
+  auto [it, added] = sheets.emplace(Key(family != nullptr ? family : "", style, weight, size), nullptr);
+  if (added) {
+    const std::string css =
+        "* { font-family: \"" + std::get<0>(it->first) + "\"; font-size: " +
+        CssPoints(font.GetFractionalPointSize()) + "; font-weight: " + std::to_string(weight) +
+        "; font-style: " +
+        (style == PANGO_STYLE_ITALIC ? "italic" : style == PANGO_STYLE_OBLIQUE ? "oblique" : "normal") +
+        "; }";
+    it->second = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
+  }
+  return it->second;
+}
+
 }  // namespace
+
+void SetLabelFontShared(wxWindow& window, const wxFont& font) {
+  GtkWidget* widget = window.GetHandle();
+  if (widget == nullptr || !font.IsOk() || font.GetUnderlined() || font.GetStrikethrough()) {
+    window.SetFont(font);
+    KeepFontSizeExact(window);
+    return;
+  }
+  window.wxWindowBase::SetFont(font);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                 GTK_STYLE_PROVIDER(SheetFor(font)),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  KeepFontSizeExact(window);
+}
 
 void KeepFontSizeExact(wxWindow& window) {
   GtkWidget* widget = window.GetHandle();

@@ -20,6 +20,10 @@ class CalendarPopup : public wxComboPopup {
  public:
   explicit CalendarPopup(DatePicker& picker) : m_picker(picker) {}
 
+  // A calendar is a window of its own with some fifty parts: made when the
+  // user first opens it, not with the page.
+  bool LazyCreate() override { return true; }
+
   bool Create(wxWindow* parent) override {
     // The pop-up window closes itself from its idle events.
     parent->SetExtraStyle(parent->GetExtraStyle() | wxWS_EX_PROCESS_IDLE);

@@ -153,3 +153,22 @@ TEST(Pictures, IconBundleHasTheWindowAndDesktopSizes) {
 }
 
 }  // namespace
+
+// A state picture made when first drawn is the picture the name renders;
+// an unknown name gives an empty bitmap, a bitmap stands for itself.
+TEST(Pictures, ALazyPictureIsTheOneItsNameRenders) {
+  for (const char* name : {"IDR_TAB_TIME_OVER", "IDR_SYNC_DOWN", "IDR_STATUS_TICK"}) {
+    SCOPED_TRACE(name);
+    const LazyPicture lazy = LazyPicture::Named(name);
+    const wxImage drawn = lazy.Get().ConvertToImage();
+    const wxImage loaded = LoadPicture(name).ConvertToImage();
+    ASSERT_TRUE(drawn.IsOk());
+    EXPECT_EQ(drawn.GetSize(), loaded.GetSize());
+    EXPECT_EQ(layout_test::Differences(drawn, loaded), 0);
+    EXPECT_TRUE(lazy.Get().IsSameAs(lazy.Get())) << "rendered again";
+  }
+  EXPECT_FALSE(LazyPicture::Named("IDR_NO_SUCH_PICTURE").Get().IsOk());
+  const wxBitmap ready = LoadPicture("IDR_LINE");
+  EXPECT_TRUE(LazyPicture(ready).Get().IsSameAs(ready));
+  EXPECT_FALSE(LazyPicture().Get().IsOk());
+}
