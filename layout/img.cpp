@@ -29,8 +29,7 @@ wxEND_EVENT_TABLE()
 
 layout_ImgButton::layout_ImgButton(wxWindow* parent, const LazyPicture& out,
                                    const LazyPicture& over, const LazyPicture& down, wxPoint pos,
-                                   wxSize size,
-                                   const wxString& label, int labelX, int labelY,
+                                   wxSize size, const wxString& label, int labelX, int labelY,
                                    wxEventType eventType)
     : wxPanel(parent, wxID_ANY, pos, size, wxBORDER_NONE, "panel"),
       m_pictures{out, over, down},

@@ -98,7 +98,8 @@ wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
 wxEND_EVENT_TABLE()
 
 layout_SyncButton::layout_SyncButton(wxWindow* owner, const LazyPicture& out,
-                                     const LazyPicture& over, const LazyPicture& down, wxString label, wxColour colour,
+                                     const LazyPicture& over, const LazyPicture& down,
+                                     wxString label, wxColour colour,
                                      wxPoint labelPos, SyncClickCallback onClick,
                                      SyncLayoutCallback onLayout, int pointSize)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "panel"),

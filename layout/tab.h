@@ -20,8 +20,8 @@ using SyncLayoutCallback = LayoutCallback;  // argument: null
 class layout_Tab : public wxPanel {
  public:
   layout_Tab(wxWindow* owner, const LazyPicture& out, const LazyPicture& over,
-             const LazyPicture& down, wxSize size, int pageId, wxString label, wxPoint labelPos, wxColour colour,
-             TabClickCallback onClick);
+             const LazyPicture& down, wxSize size, int pageId, wxString label, wxPoint labelPos,
+             wxColour colour, TabClickCallback onClick);
   ~layout_Tab() override = default;
 
   int m_state = BUTTON_STATE_OUT;  // the main window sets it too

@@ -12,7 +12,6 @@
 #include <wx/tokenzr.h>
 #include <wx/window.h>
 
-#include "layout/made_with_font.h"
 #include "platform/desktop/exact_font.h"
 #include "platform/desktop/text_metrics.h"
 
@@ -118,23 +117,6 @@ wxString Broken(const wxString& text, const wxFont& font, int width) {
   }
   return out;
 }
-
-// A static text given its font as it is made, so that the toolkit is not
-// asked for the style of a font that is replaced at once.
-class FontedText final : public MadeWithFont<wxStaticText> {
- public:
-  FontedText(wxWindow* parent, const wxString& text, wxSize size, const wxFont& font) {
-    // Made at its size and without sizing itself to its label while it is
-    // made, the toolkit is not asked to measure it; a new label later sizes
-    // it as usual. Its minimum is left unset, as where the size comes
-    // afterwards.
-    Create(parent, wxID_ANY, text, wxDefaultPosition, size, wxST_NO_AUTORESIZE, "staticText");
-    SetLabelFontShared(*this, font);
-    FontIsSet();
-    SetWindowStyleFlag(GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
-    SetMinSize(wxDefaultSize);
-  }
-};
 
 }  // namespace
 
@@ -256,8 +238,18 @@ void SetTextFont(wxWindow& window, const wxFont& font) {
 wxStaticText* MakeFittedText(wxWindow* parent, const wxString& text, const wxFont& font,
                              wxSize room, Wrap wrap) {
   const FittedText fitted = FitText(text, font, room, wrap);
-  return new FontedText(parent, fitted.text,
-                        wxSize(fitted.extent.x + kRounding.x, fitted.extent.y), fitted.font);
+  // Made at its size and without sizing itself to its label while it is
+  // made, the toolkit is not asked to measure it; a new label later sizes it
+  // as usual. Its minimum is left unset, as where the size comes afterwards.
+  const wxSize size(fitted.extent.x + kRounding.x, fitted.extent.y);
+  auto* label = new wxStaticText(parent, wxID_ANY, fitted.text, wxDefaultPosition, size,
+                                 wxST_NO_AUTORESIZE, "staticText");
+  // Not through wxStaticText::SetFont: it reads the font the text had first,
+  // and a text without one asks GTK for its class's style.
+  SetLabelFontShared(*label, fitted.font);
+  label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+  label->SetMinSize(wxDefaultSize);
+  return label;
 }
 
 wxSize ControlChrome(wxWindow& control, const wxString& label) {

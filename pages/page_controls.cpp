@@ -6,11 +6,11 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "layout/made_with_font.h"
 #include "pages/control_ids.h"
 #include "pages/tables/language_tables.h"
 #include "pages/tables/layout_rules.h"
@@ -102,7 +102,12 @@ wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, 
 
 namespace {
 
-class ScheduleLink final : public MadeWithFont<wxGenericHyperlinkCtrl> {
+// wxGenericHyperlinkCtrl::Create reads the link's font to underline it, and
+// a control without a font of its own asks GTK for its class's style (some
+// twelve million instructions a link) for a font replaced at once. Until the
+// page's font is set, the link answers with the desktop's GUI font, which
+// that style gives it; the answer holds only for a Create called from here.
+class ScheduleLink final : public wxGenericHyperlinkCtrl {
  public:
   explicit ScheduleLink(wxWindow* parent) {
     // The address stays empty: the main window handles the click, so
@@ -110,6 +115,21 @@ class ScheduleLink final : public MadeWithFont<wxGenericHyperlinkCtrl> {
     Create(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString, wxDefaultPosition,
            wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
   }
+
+  wxVisualAttributes GetDefaultAttributes() const override {
+    if (m_fontSet) return wxGenericHyperlinkCtrl::GetDefaultAttributes();
+    wxVisualAttributes attributes;
+    attributes.font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    return attributes;
+  }
+
+  void SetPageFont(const wxFont& font) {
+    SetFont(font);
+    m_fontSet = true;
+  }
+
+ private:
+  bool m_fontSet = false;
 };
 
 }  // namespace
@@ -122,8 +142,7 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
   const wxSize chrome = layout_text::ControlChrome(*link, label);
   const wxFont font =
       layout_text::TextFont(layout_text::LayoutFont(layout_text::kDesignPoints + 1), label);
-  link->SetFont(font);
-  link->FontIsSet();
+  link->SetPageFont(font);
   const wxSize size = layout_text::TextExtent(label, font) + chrome;
   link->SetSize(size.x + 12, size.y);
   link->SetBackgroundColour(*wxWHITE);

@@ -10,22 +10,28 @@
 
 #include <wx/font.h>
 #include <wx/fontutil.h>
-#include <wx/string.h>
 #include <wx/window.h>
 
 namespace {
 
 constexpr char kProviderKey[] = "kemrith-exact-font-size";
 
+// A size as CSS writes it, whatever the running locale's decimal mark.
+std::string CssPoints(double points) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, points, std::chars_format::fixed, 4);
+  return std::string(text, end.ptr) + "pt";
+}
+
 // One style sheet per size, for the program's life: a few sizes serve every
 // window.
 GtkCssProvider* ProviderFor(double points) {
   static std::map<std::string, GtkCssProvider*> providers;
-  const std::string size = wxString::FromCDouble(points, 4).utf8_string();
+  const std::string size = CssPoints(points);
   auto [it, added] = providers.emplace(size, nullptr);
   if (added) {
     it->second = gtk_css_provider_new();
-    const std::string css = "* { font-size: " + size + "pt; }";
+    const std::string css = "* { font-size: " + size + "; }";
     gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
   }
   return it->second;
@@ -50,13 +56,6 @@ void Apply(GtkWidget* widget, GtkCssProvider* provider) {
   }
 }
 
-// A size as CSS writes it, whatever the running locale's decimal mark.
-std::string CssPoints(double points) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, points, std::chars_format::fixed, 4);
-  return std::string(text, end.ptr) + "pt";
-}
-
 // One style sheet per font for the labels that share it.
 GtkCssProvider* SheetFor(const wxFont& font) {
   const PangoFontDescription* description = font.GetNativeFontInfo()->description;
@@ -66,13 +65,16 @@ GtkCssProvider* SheetFor(const wxFont& font) {
   const int size = pango_font_description_get_size(description);  // 1024ths of a point
   using Key = std::tuple<std::string, int, int, int>;
   static std::map<Key, GtkCssProvider*> sheets;
-  auto [it, added] = sheets.emplace(Key(family != nullptr ? family : "", style, weight, size), nullptr);
+  auto [it, added] =
+      sheets.emplace(Key(family != nullptr ? family : "", style, weight, size), nullptr);
   if (added) {
     const std::string css =
         "* { font-family: \"" + std::get<0>(it->first) + "\"; font-size: " +
         CssPoints(font.GetFractionalPointSize()) + "; font-weight: " + std::to_string(weight) +
         "; font-style: " +
-        (style == PANGO_STYLE_ITALIC ? "italic" : style == PANGO_STYLE_OBLIQUE ? "oblique" : "normal") +
+        (style == PANGO_STYLE_ITALIC    ? "italic"
+         : style == PANGO_STYLE_OBLIQUE ? "oblique"
+                                        : "normal") +
         "; }";
     it->second = gtk_css_provider_new();
     gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
@@ -93,6 +95,8 @@ void SetLabelFontShared(wxWindow& window, const wxFont& font) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
                                  GTK_STYLE_PROVIDER(SheetFor(font)),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // Should wx give the label a sheet of its own later (for a colour), its
+  // whole points do not win over the exact size.
   KeepFontSizeExact(window);
 }
 
