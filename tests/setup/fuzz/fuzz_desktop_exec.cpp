@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/desktop_exec.h"
 #include "setup/desktop_handler.h"
 #include "setup/setup_command.h"
 
