@@ -62,47 +62,117 @@ bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wx
   return true;
 }
 
-// GNU env's own words in front of the program it starts: options, some with
-// a value, then NAME=VALUE assignments.
+// GNU env's options (coreutils 9.1, as `env --help` gives them). A value that
+// an option must have is the rest of its short form's word, what follows the
+// equals sign of its long form, or else the next word; a value it may have
+// comes only after the equals sign of its long form.
+enum class EnvValue { kNone, kRequired, kOptional };
+enum class EnvEffect {
+  kNone,
+  kSplit,       // env splits the value into more words of its own
+  kRunsNothing  // env prints something and ends, or refuses to run a program
+};
+struct EnvOption {
+  char shortName;  // 0: a long form only
+  const char* longName;
+  EnvValue value;
+  EnvEffect effect;
+};
+constexpr EnvOption kEnvOptions[] = {
+    {'i', "ignore-environment", EnvValue::kNone, EnvEffect::kNone},
+    {'0', "null", EnvValue::kNone, EnvEffect::kRunsNothing},  // "cannot specify --null with command"
+    {'u', "unset", EnvValue::kRequired, EnvEffect::kNone},
+    {'C', "chdir", EnvValue::kRequired, EnvEffect::kNone},
+    {'S', "split-string", EnvValue::kRequired, EnvEffect::kSplit},
+    {0, "block-signal", EnvValue::kOptional, EnvEffect::kNone},
+    {0, "default-signal", EnvValue::kOptional, EnvEffect::kNone},
+    {0, "ignore-signal", EnvValue::kOptional, EnvEffect::kNone},
+    {0, "list-signal-handling", EnvValue::kNone, EnvEffect::kNone},
+    {'v', "debug", EnvValue::kNone, EnvEffect::kNone},
+    {0, "help", EnvValue::kNone, EnvEffect::kRunsNothing},
+    {0, "version", EnvValue::kNone, EnvEffect::kRunsNothing},
+};
+
+const EnvOption* ShortEnvOption(wxUniChar name) {
+  for (const EnvOption& option : kEnvOptions)
+    if (option.shortName != 0 && name == option.shortName) return &option;
+  return nullptr;
+}
+
+// The long option a name stands for: its whole name, or the start of one
+// option's name alone. None for a start that several share.
+const EnvOption* LongEnvOption(const wxString& name) {
+  const EnvOption* found = nullptr;
+  for (const EnvOption& option : kEnvOptions) {
+    const wxString full(option.longName);
+    if (full == name) return &option;
+    if (full.StartsWith(name)) {
+      if (found != nullptr) return nullptr;
+      found = &option;
+    }
+  }
+  return found;
+}
+
+// GNU env's own words in front of the program it starts: its options (up to
+// the first word that is none, or "--"), a lone "-" (which is -i), then every
+// word with an equals sign, an assignment.
 struct EnvWords {
   size_t program = 0;  // the place of env's program; the arguments' count for none
   bool options = false;
-  bool split = false;  // -S: a string that env splits into more of its words
+  bool split = false;        // -S: a string that env splits into more of its words
+  bool runsNothing = false;  // env refuses its words, or ends before any program
 };
 
 EnvWords ReadEnvWords(const wxArrayString& args) {
   EnvWords env;
   size_t i = 1;
-  for (; i < args.size() && args[i].StartsWith("-"); ++i) {
+  // Notes what an option does; false for none, a word that env refuses.
+  const auto take = [&env](const EnvOption* option) {
+    if (option == nullptr) return false;
+    env.split = env.split || option->effect == EnvEffect::kSplit;
+    env.runsNothing = env.runsNothing || option->effect == EnvEffect::kRunsNothing;
+    return true;
+  };
+  const auto refuse = [&env, &args] {
+    env.runsNothing = true;
+    env.program = args.size();
+    return env;
+  };
+  for (; i < args.size(); ++i) {
     const wxString& word = args[i];
+    if (word.length() < 2 || word[0] != '-') break;
     env.options = true;
     if (word == "--") {
       ++i;
       break;
     }
-    if (word.StartsWith("--")) {
-      // Any unambiguous start of a long option is that option; the value of
-      // --unset, --chdir and --split-string is the next word unless it
-      // follows an equals sign.
-      const wxString name = word.Mid(2).BeforeFirst('=');
-      const auto is = [&name](const char* option) { return wxString(option).StartsWith(name); };
-      if (is("split-string")) env.split = true;
-      if (word.Find('=') == wxNOT_FOUND && (is("unset") || is("chdir") || is("split-string"))) ++i;
+    if (word[1] == '-') {
+      const bool hasValue = word.Find('=') != wxNOT_FOUND;
+      const EnvOption* option = LongEnvOption(word.Mid(2).BeforeFirst('='));
+      if (!take(option)) return refuse();
+      if (hasValue && option->value == EnvValue::kNone) return refuse();
+      if (!hasValue && option->value == EnvValue::kRequired && ++i == args.size()) return refuse();
       continue;
     }
-    // Short options, several in one word ("-" alone is -i); -u, -C and -S take
-    // the rest of the word, or the next word, as their value.
+    // Several short options in one word; the first that takes a value takes
+    // the rest of the word, or the next word.
     for (size_t c = 1; c < word.length(); ++c) {
-      const wxUniChar option = word[c];
-      if (option != 'u' && option != 'C' && option != 'S') continue;
-      if (option == 'S') env.split = true;
-      if (c + 1 == word.length()) ++i;
+      const EnvOption* option = ShortEnvOption(word[c]);
+      if (!take(option)) return refuse();
+      if (option->value != EnvValue::kRequired) continue;
+      if (c + 1 == word.length() && ++i == args.size()) return refuse();
       break;
     }
   }
-  // env takes every word with an equals sign for an assignment.
+  if (i < args.size() && args[i] == "-") {
+    env.options = true;
+    ++i;
+  }
   while (i < args.size() && args[i].Find('=') != wxNOT_FOUND) ++i;
-  env.program = std::min(i, args.size());
+  env.program = i;
+  // Without a program env prints its environment.
+  env.runsNothing = env.runsNothing || env.program == args.size();
   return env;
 }
 
@@ -131,10 +201,10 @@ StartedProgram ReadCommand(const wxArrayString& args) {
   if (args.empty()) return started;
   if (IsSystemEnv(args[0])) {
     const EnvWords env = ReadEnvWords(args);
-    started.commandEnd = env.split ? args.size() : std::min(env.program + 1, args.size());
+    started.commandEnd = env.split || env.runsNothing ? args.size() : env.program + 1;
     // env NAME=VALUE... PROGRAM is done by the run itself; with options, or a
     // PATH of its own, env is left to find its program.
-    bool own = !env.options && env.program < args.size();
+    bool own = !env.options && !env.runsNothing && !env.split;
     for (size_t i = 1; own && i < env.program; ++i)
       own = args[i].Find('=') > 0 && !args[i].StartsWith("PATH=");
     if (own) started.index = env.program;

@@ -32,8 +32,12 @@ struct StartedProgram {
   bool found = false;
   size_t index = 0;
   // The arguments before this one decide what runs: the program, and for env
-  // its options, assignments and the program it starts. With -S, which makes
-  // env split a string into more of its own words, all of them do.
+  // its options and their values, a lone "-", its assignments and the
+  // program it starts. All of them do where env would start nothing of them:
+  // with -S, which makes env split a string into more of its own words, with
+  // words env refuses (an option it does not know, the start of several long
+  // ones, a value missing, or one given to an option that takes none), with
+  // --help, --version or -0, and with no program after its own words.
   size_t commandEnd = 1;
 };
 StartedProgram ProgramToStart(const wxArrayString& args);

@@ -81,10 +81,49 @@ TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
       {"env %f=x wine", {}},
       {"env \"-S wine start\" %f", {}},  // env splits the string: any word may be its program
       {"env -S wine %f", {}},
+      // A lone "-" where env's options end is its -i, also after "--".
+      {"env -- - %f", {}},
+      {"env -i -- - %f", {}},
+      {"/usr/bin/env -- - A=B %f", {}},
+      {"env -u X -- - %f", {}},
+      {"env -iu X - %f", {}},
+      {"env -C /tmp - A=B %f", {}},
+      // Words env refuses, or after which it runs nothing: no word of the
+      // command line may be the file then.
+      {"env -x wine %f", {}},                // no such option
+      {"env --ignore wine %f", {}},          // the start of two options
+      {"env --i wine %f", {}},
+      {"env --d wine %f", {}},               // --debug or --default-signal
+      {"env --verbose wine %f", {}},
+      {"env --debug=1 wine %f", {}},         // a value for an option without one
+      {"env --list-signal-handling=x wine %f", {}},
+      {"env --help wine %f", {}},
+      {"env --vers wine %f", {}},
+      {"env -0 wine %f", {}},                // --null with a program
+      {"env \"-i wine\" %f", {}},            // a blank is no option
+      {"env -i- wine %f", {}},
+      {"env -u", {}},                        // the file appended would be -u's value
+      {"env --chdir", {}},
+      {"env --sp=wine %f", {}},              // --split-string
+      {"env -iS wine %f", {}},
       {"env A=B wine %f", {"env", "A=B", "wine", f}},
       {"env -i wine %f", {"env", "-i", "wine", f}},
       {"env -u NAME -C /tmp wine %f", {"env", "-u", "NAME", "-C", "/tmp", "wine", f}},
       {"env --chdir=/tmp -- A=B wine start", {"env", "--chdir=/tmp", "--", "A=B", "wine", "start", f}},
+      {"env -- - wine %f", {"env", "--", "-", "wine", f}},
+      {"env - A=B wine %f", {"env", "-", "A=B", "wine", f}},
+      {"env -i - - %f", {"env", "-i", "-", "-", f}},  // the second "-" is env's program
+      {"env -- -i %f", {"env", "--", "-i", f}},       // so is an option after "--"
+      {"env A=B -i %f", {"env", "A=B", "-i", f}},     // and after an assignment
+      // Long options by any start that is theirs alone; a value that may
+      // follow one comes only after its equals sign.
+      {"env --ignore-e --un NAME --ch=/tmp --deb wine %f",
+       {"env", "--ignore-e", "--un", "NAME", "--ch=/tmp", "--deb", "wine", f}},
+      {"env --block-signal wine %f", {"env", "--block-signal", "wine", f}},
+      {"env --default-signal=PIPE --ignore-signal= --list wine %f",
+       {"env", "--default-signal=PIPE", "--ignore-signal=", "--list", "wine", f}},
+      {"env -vu NAME -C/tmp wine %f", {"env", "-vu", "NAME", "-C/tmp", "wine", f}},
+      {"env -u -- wine %f", {"env", "-u", "--", "wine", f}},  // "--" as -u's value
       // Any other program named env is a program like any other.
       {"/opt/x/env A=B %f", {"/opt/x/env", "A=B", f}},
       {"/opt/x/env", {"/opt/x/env", f}},
@@ -146,6 +185,9 @@ TEST(DesktopHandler, ProgramToStart) {
       {{"env", "-i", gone}, "env", true},
       {{"env", "PATH=/opt/x", "wine"}, "env", true},
       {{"env", "A=b"}, "env", true},
+      {{"env", "-", "A=b", installer}, "env", true},
+      {{"env", "--", "-", installer}, "env", true},
+      {{"env", "-x", installer}, "env", true},  // env refuses: nothing of env's runs
       // A wrapper of the user's named env is started as itself, with its own
       // arguments.
       {{desktop.wrapperEnv.string(), "A=B", installer, "/w/K.msi"}, desktop.wrapperEnv.string(), true},

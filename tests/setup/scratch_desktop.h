@@ -27,6 +27,9 @@
 //               openers that start env with the file where env takes its
 //               program: env A=B %f, env %f, env, env A=B (the file appended),
 //               env -i %f, /usr/bin/env -C <root> %f
+//   .envdash, .envignoredash, .envdashassign, .envunsetdash
+//               the same after "--" and a lone "-" (env's -i): env -- - %f,
+//               env -i -- - %f, /usr/bin/env -- - A=B %f, env -u X -- - %f
 //   .wrapper    an opener whose program is a wrapper of the user's named env
 //               (the fake installer under another name): <wrapperEnv> A=B
 //               <installer> %f
