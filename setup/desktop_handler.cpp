@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gio/gdesktopappinfo.h>
@@ -32,13 +33,37 @@ wxString FromFileName(const char* name) {
   return converted.empty() ? FromGLib(name) : converted;
 }
 
-// Far more than the desktop's own lists and entries ever hold.
-constexpr off_t kKeyFileLimit = off_t{16} << 20;
+// What one lookup may read of the desktop's files: each file up to its own
+// bound, and all files of a kind together up to another, so that ids by the
+// thousand, or many links to one huge file, cost no more than a few.
+class ReadBudget {
+ public:
+  constexpr ReadBudget(off_t each, off_t all) : m_each(each), m_left(all) {}
+  // Whether a file of `size` bytes may still be read; it is counted if so.
+  bool Take(off_t size) {
+    if (size > m_each || size > m_left) return false;
+    m_left -= size;
+    return true;
+  }
 
-// Only a regular file of a bounded size.
-KeyFile LoadKeyFile(const std::filesystem::path& path) {
-  const RegularFile file(path.c_str());
-  if (!file.IsOpen() || file.Size() > kKeyFileLimit) return nullptr;
+ private:
+  off_t m_each, m_left;
+};
+
+// Far more than the desktop's own lists ever hold, each and together (a
+// system's applications cache is some 100 KiB).
+constexpr off_t kListLimit = off_t{16} << 20;
+// A desktop entry is a few KiB; with every translation well under this.
+constexpr off_t kEntryLimit = off_t{64} << 10;
+// The entries one lookup may read in all: twice one entry's bound, so that a
+// lookup of many ids costs at most about twice one of one id. The desktop
+// has found no opener when this lookup runs, so it reads few entries: those
+// that are hidden or no application, then one not installed.
+constexpr off_t kEntriesLimit = 2 * kEntryLimit;
+
+// A regular file within the budget.
+KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
+  if (!file.IsOpen() || !budget.Take(file.Size())) return nullptr;
   std::string text(static_cast<size_t>(file.Size()), '\0');
   size_t done = 0;
   while (done < text.size()) {
@@ -50,6 +75,11 @@ KeyFile LoadKeyFile(const std::filesystem::path& path) {
   KeyFile keys(g_key_file_new());
   if (!g_key_file_load_from_data(keys.get(), text.data(), done, G_KEY_FILE_NONE, nullptr)) return nullptr;
   return keys;
+}
+
+KeyFile LoadKeyFile(const std::filesystem::path& path, ReadBudget& budget) {
+  const RegularFile file(path.c_str());
+  return LoadKeyFile(file, budget);
 }
 
 std::string KeyString(GKeyFile* file, const char* group, const char* key) {
@@ -181,8 +211,9 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
   // a list removes does not count.
   std::vector<std::string> defaults, added, cached;
   std::set<std::string> removed;
+  ReadBudget lists(kListLimit, kListLimit);
   for (const std::filesystem::path& path : MimeAppsLists()) {
-    const KeyFile list = LoadKeyFile(path);
+    const KeyFile list = LoadKeyFile(path, lists);
     if (!list) continue;
     AddListedIds(list.get(), "Default Applications", mimeType, defaults);
     AddListedIds(list.get(), "Added Associations", mimeType, added);
@@ -191,12 +222,16 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
     removed.insert(gone.begin(), gone.end());
   }
   for (const std::filesystem::path& folder : ApplicationsFolders())
-    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache"))
+    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache", lists))
       AddListedIds(cache.get(), "MIME Cache", mimeType, cached);
 
   using Fault = UninstalledHandler::Fault;
   const std::unordered_map<std::string, std::filesystem::path> entries = DesktopEntries();
   std::set<std::string> seen;  // an id listed again says nothing new
+  // The entries passed over, by file: another id or link to one of them says
+  // nothing new either.
+  std::set<std::pair<dev_t, ino_t>> passed;
+  ReadBudget entryBudget(kEntryLimit, kEntriesLimit);
   for (const std::vector<std::string>* ids : {&defaults, &added, &cached}) {
     for (const std::string& id : *ids) {
       // A path is no desktop id: the desktop takes none.
@@ -204,7 +239,10 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
         continue;
       const wxString desktopId = wxString::FromUTF8(id);
       const auto found = entries.find(id);
-      const KeyFile entry = found != entries.end() ? LoadKeyFile(found->second) : nullptr;
+      if (found == entries.end()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+      const RegularFile entryFile(found->second.c_str());
+      if (entryFile.IsOpen() && !passed.emplace(entryFile.Device(), entryFile.Inode()).second) continue;
+      const KeyFile entry = LoadKeyFile(entryFile, entryBudget);
       if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
       GKeyFile* file = entry.get();
       const char* group = G_KEY_FILE_DESKTOP_GROUP;

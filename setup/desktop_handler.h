@@ -30,8 +30,8 @@ wxString MimeTypeOfExtension(const wxString& extension);
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
 // A handler registered for the MIME type that the desktop leaves out: it is
-// not installed (its entry is gone, or its TryExec or the program its Exec
-// starts cannot be found), or its Exec cannot be split.
+// not installed (its entry is gone or cannot be read, or its TryExec or the
+// program its Exec starts cannot be found), or its Exec cannot be split.
 struct UninstalledHandler {
   enum class Fault { kEntryGone, kProgramMissing, kUnusableCommandLine };
   Fault fault = Fault::kEntryGone;
@@ -44,4 +44,7 @@ struct UninstalledHandler {
 // applications folders' caches), or none. Asked only when FindDesktopHandler
 // found none, to say what is missing. As the desktop does, it takes only the
 // plain ids of entries in the applications folders and reads nothing else.
+// What one lookup reads is bounded, whatever the lists name: an entry larger
+// than any desktop entry is, or one past what the lookup may read in all, is
+// one that cannot be read.
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType);

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glib.h>
@@ -132,6 +134,92 @@ TEST(DesktopHandler, AFloodOfIdsIsLookedUpOnce) {
   // GIO reads it in a tenth of a second; what Setup did took a minute.
   EXPECT_LT(took, std::chrono::seconds(3 * test_support::kTimeScale))
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// The quickest of up to three lookups, and what it found: a busy machine
+// slows some of them, not all; one within `enough` will do.
+std::chrono::steady_clock::duration TimeLookup(const char* type, std::optional<UninstalledHandler>& found,
+                                               std::chrono::steady_clock::duration enough) {
+  auto quickest = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3 && quickest > enough; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    found = FindUninstalledHandler(type);
+    quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+  }
+  return quickest;
+}
+
+// Twenty ids in a list cost the lookup at most about twice what one id
+// does, whether they are links to one huge hidden entry or entries of their
+// own: each entry is read up to a real entry's size at most, and all of them
+// up to twice that. An entry past either bound is one that cannot be read.
+TEST(DesktopHandler, TwentyIdsCostAtMostAboutTwiceOne) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const fs::path apps = desktop.dataHome / "applications";
+  const fs::path folder = apps / "kemrith-many";  // ids kemrith-many-<name>.desktop
+  fs::create_directories(folder);
+  const auto entry = [](size_t size) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Many\nExec=true %f\nHidden=true\n";
+    const std::string key = "X-Padding=";
+    text += key + std::string(size - text.size() - key.size() - 1, 'x') + "\n";
+    return text;
+  };
+  // Just within what a lookup read of one entry before.
+  std::ofstream(folder / "huge.desktop", std::ios::binary) << entry((size_t{16} << 20) - 1024);
+  const auto write = [&](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  std::string hugeIds, ownIds;
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(i);
+    fs::create_symlink("huge.desktop", folder / ("link-" + n + ".desktop"));
+    write(folder / ("own-" + n + ".desktop"), entry(60 << 10));  // within an entry's bound
+    hugeIds += "kemrith-many-link-" + n + ".desktop;";
+    ownIds += "kemrith-many-own-" + n + ".desktop;";
+  }
+  write(apps / "mimeapps.list",
+        "[Default Applications]\n"
+        "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
+        "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
+        "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
+        "application/x-kemrith-owntwenty=" + ownIds + "\n");
+
+  using Fault = UninstalledHandler::Fault;
+  const struct {
+    const char* what;
+    const char* one;
+    const char* twenty;
+    const char* missingOfOne;     // the id named as gone; none: nothing is missing
+    const char* missingOfTwenty;
+  } cases[] = {
+      // Larger than an entry ever is: named as one that cannot be read.
+      {"links to one huge entry", "application/x-kemrith-hugeone", "application/x-kemrith-hugetwenty",
+       "kemrith-many-link-0.desktop", "kemrith-many-link-0.desktop"},
+      // Passed over as hidden, until the third is past what the lookup reads
+      // in all.
+      {"entries of their own", "application/x-kemrith-ownone", "application/x-kemrith-owntwenty",
+       nullptr, "kemrith-many-own-2.desktop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<UninstalledHandler> one, twenty;
+    const auto tookOne = TimeLookup(c.one, one, std::chrono::steady_clock::duration::zero());
+    // What the lookup costs besides its entries (the folders, the lists)
+    // varies from run to run: that much more is allowed.
+    const auto limit = 2 * tookOne + std::chrono::milliseconds(50 * test_support::kTimeScale);
+    const auto tookTwenty = TimeLookup(c.twenty, twenty, limit);
+    EXPECT_LE(tookTwenty, limit)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(tookTwenty).count() << " ms for twenty, "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(tookOne).count() << " ms for one";
+    for (const auto& [found, id] : {std::pair{&one, c.missingOfOne}, std::pair{&twenty, c.missingOfTwenty}}) {
+      EXPECT_EQ(found->has_value(), id != nullptr) << (id != nullptr ? id : "nothing missing");
+      if (!found->has_value() || id == nullptr) continue;
+      EXPECT_EQ((*found)->fault, Fault::kEntryGone);
+      EXPECT_EQ((*found)->desktopId, id);
+    }
+  }
+  fs::remove_all(folder);
+  fs::remove(apps / "mimeapps.list");
 }
 
 }  // namespace

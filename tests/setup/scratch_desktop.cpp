@@ -104,7 +104,8 @@ class ScratchDesktopOwner {
     const std::string msiExecInFile = wine + installer + " " + title + " start /unix %f";
     d.msiExec = wine + installer + R"( "/Title=Kemrith \"Setup\" \$1 \\ 100%%" start /unix %f)";
 
-    const std::string longName(100000, 'N');
+    // Nearly as long as an entry that the lookup reads may be (64 KiB).
+    const std::string longName(60000, 'N');
     struct Entry {
       const char* id;
       const char* name;

@@ -36,7 +36,7 @@
 //   .hidden     mimeapps.list's default is an entry marked Hidden, the only
 //               one registered; .hiddennext: the applications cache also
 //               lists "Chosen"
-//   .longname   an opener with a 100,000-character Name that is not installed
+//   .longname   an opener with a 60,000-character Name that is not installed
 //   .brokenquote  an opener whose Exec has broken quoting (GIO drops it)
 //   .brokenloader an opener whose program is an ELF program whose loader
 //               does not exist (when /bin/true could be copied so)

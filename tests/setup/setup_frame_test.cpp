@@ -418,7 +418,7 @@ class MessageBoxWatch : public wxTimer {
 };
 
 // A message quotes a bounded part of what the desktop's files say, on one
-// line: an entry's 100,000-character Name leaves the box and its button on
+// line: an entry's 60,000-character Name leaves the box and its button on
 // the screen.
 TEST_F(SetupWindow, AMessageBoxQuotingAHugeNameStaysOnTheScreen) {
   wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({"Kemrith1011.longname"});
