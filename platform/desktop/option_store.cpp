@@ -1,8 +1,6 @@
 #include "platform/desktop/option_store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "platform/desktop/option_file.h"
 
 namespace {
 
@@ -53,40 +53,6 @@ bool Unescape(std::string_view text, std::string& out) {
   return true;
 }
 
-// Reads the first kOptionFileMaxBytes of a regular file into `text`, cut
-// after its last whole line when the file goes on. The open never waits (a
-// FIFO in the file's place would block it for good) and what was opened is
-// checked, not the path, so nothing can be swapped in between.
-bool ReadBounded(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // Read straight into one buffer of the file's size, which grows only for a
-  // file that grows meanwhile.
-  const std::size_t limit = kOptionFileMaxBytes + 1;
-  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  std::string bytes(std::min(size, kOptionFileMaxBytes) + 1, '\0');
-  std::size_t done = 0;
-  while (ok && done < limit) {
-    if (done == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (!ok) return false;
-  bytes.resize(done);
-  if (bytes.size() > kOptionFileMaxBytes) {
-    const std::size_t lastBreak = bytes.rfind('\n');
-    bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
-  }
-  text = std::move(bytes);
-  return true;
-}
-
 // Calls visit(name, type, escaped data) for each line of `text` that holds a
 // value, in order. A line longer than kOptionLineMaxBytes is passed over.
 template <typename Visit>
@@ -115,17 +81,6 @@ bool SameName(const std::string& stored, const wxString& name) {
   });
   return static_cast<std::size_t>(characters) == name.length() &&
          wxString::FromUTF8(stored).IsSameAs(name, false);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -170,7 +125,7 @@ void OptionKey::Close() {
 
 OptionKey::LoadResult OptionKey::Load() {
   std::string text;
-  if (!ReadBounded(m_path, text)) {
+  if (!ReadOptionFile(m_path, kOptionFileMaxBytes, text)) {
     struct stat info {};
     return ::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::kNoFile
                                                                   : LoadResult::kUnreadable;
@@ -201,50 +156,7 @@ bool OptionKey::Save() const {
   }
   if (text.tellp() > static_cast<std::streamoff>(kOptionFileMaxBytes)) return false;
 
-  // A link (a folder of configuration kept elsewhere through links) stays a
-  // link: the file it names, through any chain of links, is the one replaced.
-  // A link that names nothing is not made a file.
-  std::string target = m_path;
-  struct stat old {};
-  const bool exists = ::lstat(m_path.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && S_ISLNK(old.st_mode)) {
-    std::error_code error;
-    target = std::filesystem::canonical(m_path, error).string();
-    if (error) return false;
-  }
-
-  // The new file takes the old one's mode. A file that may not be written
-  // (read-only, as its mode says even to root) stays as it is, though the
-  // rename could replace it; so does anything but a regular file.
-  mode_t mode = 0644;
-  if (exists) {
-    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode) ||
-        (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-      return false;
-    mode = old.st_mode & 0777;
-  }
-
-  const std::filesystem::path file(target);
-  const std::filesystem::path folder =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself must reach the disk too.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return ReplaceOptionFile(m_path, text.str());
 }
 
 const OptionKey::Entry* OptionKey::Find(const wxString& name) const {
