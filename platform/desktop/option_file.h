@@ -18,9 +18,15 @@ bool ReadOptionFile(const std::string& path, std::size_t limit, std::string& tex
 // not be written (as its mode says, even to root) or that is not a regular
 // file stays as it is.
 //
-// Where the path is a link (configuration kept elsewhere through links), the
-// file it names, through any chain of links, is the one replaced and the
-// links stay. A link that names nothing is not made a file.
+// Where the path goes through links (configuration kept elsewhere through
+// links), the file they name is the one replaced and the links stay. A link
+// is followed only where nobody but this user or root can have made or
+// changed it: the link is theirs, in a folder that is theirs and that nobody
+// else may write (its group, if that may, being the user's own), or that is
+// sticky (where only a link's owner may replace it), as the kernel's
+// protection of links in shared folders has it, for every link on the way. A link that names nothing is not made a file. The
+// folders are opened one by one and the file is replaced in the folder so
+// opened, so that no link put in place meanwhile is followed.
 //
 // False, with nothing changed, where any of that does not hold or the file
 // cannot be written.

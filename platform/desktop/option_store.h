@@ -36,7 +36,8 @@ std::string DefaultOptionStorePath();
 // file; the file keeps its mode, and one that may not be written is not.
 // Where the path is a link (configuration kept elsewhere through links), the
 // file it names is the one read and replaced, and the link stays; a link that
-// names nothing is not made a file.
+// names nothing is not made a file, and a save follows no link that someone
+// else could have made or changed (ReplaceOptionFile, option_file.h).
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.

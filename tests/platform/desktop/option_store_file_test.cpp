@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ namespace {
 // is taken from the test's folder.
 struct Link {
   std::string at, text;
+};
+
+// A row of the shared-link tests: the options file is the user's link to
+// shared/Kemrith.conf, in a folder of the given mode, which is a link to
+// another file of the user's (or the options file itself).
+struct SharedLink {
+  const char* what;
+  fs::perms sharedMode;    // of the folder holding shared/Kemrith.conf
+  bool othersLink;         // shared/Kemrith.conf is a link of another user's
+  bool othersGroup;        // the shared folder's group is another user's
+  bool isLink;             // shared/Kemrith.conf is a link to private/secret.conf
+  bool saved;
 };
 
 class OptionStoreFileTest : public OptionStoreTest {
@@ -61,6 +74,10 @@ class OptionStoreFileTest : public OptionStoreTest {
     }
     return entries;
   }
+  // Sets both options through each row's links: a save writes the file the
+  // links name and keeps every link, or fails with every file and link as it
+  // was.
+  void ExpectSharedLinks(const std::vector<SharedLink>& cases);
   // The regular files under the test's folder (links are not followed).
   std::vector<std::string> RegularFiles() const {
     std::vector<std::string> files;
@@ -130,6 +147,15 @@ TEST_F(OptionStoreFileTest, ASaveThroughLinksWritesTheFileTheyNameAndKeepsThem) 
     fs::remove_all(m_root);
     fs::create_directories(m_root);
   }
+
+  // A linked folder without the file: it is made there.
+  fs::create_directories(m_root / "dotfiles/Tolvi");
+  MakeLinks({{"config/Tolvi", "../dotfiles/Tolvi"}});
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  EXPECT_TRUE(key.SetString("CurrentLanguage", "de_DE"));
+  EXPECT_TRUE(fs::is_symlink(m_root / "config/Tolvi"));
+  EXPECT_EQ(RegularFiles(), std::vector<std::string>{"dotfiles/Tolvi/Kemrith.conf"});
 }
 
 // A link that names nothing, or a file that may not be written: the save
@@ -184,6 +210,75 @@ TEST_F(OptionStoreFileTest, ALinkToNothingOrToAReadOnlyFileIsLeftAsItWas) {
   const auto before = Snapshot();
   EXPECT_FALSE(key.SetString("CurrentLanguage", "de_DE"));
   EXPECT_EQ(Snapshot(), before);
+}
+
+// Another user, for links and folders that are theirs (root gives them).
+constexpr uid_t kOtherUser = 54321;
+constexpr gid_t kOtherGroup = 54321;
+
+void OptionStoreFileTest::ExpectSharedLinks(const std::vector<SharedLink>& cases) {
+  const std::string secret = "Secret=sz:kept\nnot a value line\n";
+  for (const SharedLink& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(m_root / "shared");
+    WriteFile(m_root / "private/secret.conf", secret);
+    fs::permissions(m_root / "private/secret.conf", fs::perms(0600));
+    if (c.isLink)
+      MakeLinks({{"shared/Kemrith.conf", "/private/secret.conf"}});
+    else
+      WriteFile(m_root / "shared/Kemrith.conf", kBefore);
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown((m_root / "shared/Kemrith.conf").c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    if (c.othersGroup) {
+      ASSERT_EQ(::chown((m_root / "shared").c_str(), ::geteuid(), kOtherGroup), 0);
+    }
+    fs::permissions(m_root / "shared", c.sharedMode);
+    MakeLinks({{"config/Tolvi/Kemrith.conf", "/shared/Kemrith.conf"}});
+    const auto before = Snapshot();
+
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    EXPECT_EQ(key.SetString("CurrentLanguage", "de_DE"), c.saved);
+    EXPECT_EQ(key.SetDword("CurrentSettingsMode", 1), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(Snapshot(), before);
+    } else {
+      // The file the links name holds the values, and the links stay.
+      const fs::path named = m_root / (c.isLink ? "private/secret.conf" : "shared/Kemrith.conf");
+      EXPECT_NE(ReadFile(named).find("CurrentLanguage=sz:de_DE\n"), std::string::npos);
+      EXPECT_TRUE(fs::is_symlink(m_root / "config/Tolvi/Kemrith.conf"));
+      EXPECT_EQ(fs::is_symlink(m_root / "shared/Kemrith.conf"), c.isLink);
+    }
+    fs::permissions(m_root / "shared", fs::perms::owner_all);
+    fs::remove_all(m_root);
+    fs::create_directories(m_root);
+  }
+}
+
+TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkThatSomeoneElseCouldReplace) {
+  ExpectSharedLinks({
+      // Anyone may replace the link there with one of their own.
+      {"the user's link in a folder anyone may write", fs::perms(0777), false, false, true, false},
+      {"the user's link in a sticky folder", fs::perms(01777), false, false, true, true},
+      {"the user's link in a folder of the user's alone", fs::perms(0755), false, false, true, true},
+      {"the user's link in a folder of the user's own group", fs::perms(0775), false, false, true, true},
+      // No link there: the file is replaced in the folder the links led to.
+      {"a file in a folder anyone may write", fs::perms(0777), false, false, false, true},
+  });
+}
+
+// Another user replaced the file in a shared folder by a link to another
+// file of the user's: the save writes neither.
+TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkOfAnotherUsers) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root, to make links and folders owned by another user (uid " << kOtherUser << ")";
+  ExpectSharedLinks({
+      {"another user's link in a folder anyone may write", fs::perms(0777), true, false, true, false},
+      {"another user's link in a sticky folder", fs::perms(01777), true, false, true, false},
+      {"another user's link in a folder only the user may write", fs::perms(0755), true, false, true, false},
+      {"the user's link in a folder another group may write", fs::perms(0775), false, true, true, false},
+  });
 }
 
 // Runs `save` on a thread of its own while the FIFO's writing end is opened
