@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +31,11 @@ std::string Escape(const std::string& text) {
     }
   }
   return out;
+}
+
+// A value's line as the writer writes it.
+std::string ValueLine(const std::string& name, const std::string& type, const std::string& data) {
+  return name + '=' + type + ':' + Escape(data);
 }
 
 bool Unescape(std::string_view text, std::string& out) {
@@ -83,6 +87,8 @@ bool SameName(const std::string& stored, const wxString& name) {
          wxString::FromUTF8(stored).IsSameAs(name, false);
 }
 
+constexpr char kFileHeader[] = "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
+
 }  // namespace
 
 std::string DefaultOptionStorePath() {
@@ -121,6 +127,7 @@ bool OptionKey::Open() {
 void OptionKey::Close() {
   m_open = false;
   m_entries.clear();
+  m_setNames.clear();
 }
 
 OptionKey::LoadResult OptionKey::Load() {
@@ -139,24 +146,53 @@ OptionKey::LoadResult OptionKey::Load() {
     Entry& entry = entries.emplace_back();
     entry.name = name;
     entry.type = type;
-    if (!Unescape(data, entry.data)) entries.pop_back();
+    // A value the writer could not write back is not kept: raw line breaks
+    // and zero bytes, which it escapes, can take its line past the bound.
+    if (!Unescape(data, entry.data) ||
+        ValueLine(entry.name, entry.type, entry.data).size() > kOptionLineMaxBytes)
+      entries.pop_back();
   });
   m_entries = std::move(entries);
   return LoadResult::kRead;
 }
 
 bool OptionKey::Save() const {
-  std::ostringstream text;
-  text << "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
-  // What the next read would skip or cut off is not written.
+  std::vector<std::string> lines;
+  lines.reserve(m_entries.size());
+  std::size_t size = sizeof kFileHeader - 1;
   for (const Entry& entry : m_entries) {
-    const std::string line = entry.name + '=' + entry.type + ':' + Escape(entry.data);
-    if (line.size() > kOptionLineMaxBytes) return false;
-    text << line << '\n';
+    lines.push_back(ValueLine(entry.name, entry.type, entry.data));
+    size += lines.back().size() + 1;
   }
-  if (text.tellp() > static_cast<std::streamoff>(kOptionFileMaxBytes)) return false;
-
-  return ReplaceOptionFile(m_path, text.str());
+  // What the next read would cut off is not written: the values set through
+  // this key are kept, the latest first, then the others as they come, up to
+  // the first that no longer fits.
+  std::vector<bool> kept(lines.size(), size <= kOptionFileMaxBytes);
+  if (size > kOptionFileMaxBytes) {
+    std::size_t left = kOptionFileMaxBytes - (sizeof kFileHeader - 1);
+    const auto keep = [&](std::size_t i) {
+      if (lines[i].size() + 1 > left) return false;
+      left -= lines[i].size() + 1;
+      kept[i] = true;
+      return true;
+    };
+    std::vector<bool> set(lines.size(), false);
+    for (auto name = m_setNames.rbegin(); name != m_setNames.rend(); ++name) {
+      const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                      [&](const Entry& e) { return SameName(e.name, *name); });
+      const auto i = static_cast<std::size_t>(entry - m_entries.begin());
+      if (entry == m_entries.end() || set[i]) continue;
+      set[i] = true;
+      keep(i);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (!set[i] && !keep(i)) break;
+  }
+  std::string text = kFileHeader;
+  text.reserve(std::min(size, kOptionFileMaxBytes));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (kept[i]) text.append(lines[i]).push_back('\n');
+  return ReplaceOptionFile(m_path, text);
 }
 
 const OptionKey::Entry* OptionKey::Find(const wxString& name) const {
@@ -209,19 +245,24 @@ bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
   // is made again; one that can no longer be read (another kind of file in
   // its place) is left as it is.
   if (Load() == LoadResult::kUnreadable) return false;
-  const std::string utf8Name = name.utf8_string();
   std::vector<Entry> previous = m_entries;
-  bool replaced = false;
-  for (Entry& entry : m_entries) {
-    if (SameName(entry.name, name)) {
-      entry.type = type;
-      entry.data = data;
-      replaced = true;
-      break;
-    }
+  auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                            [&](const Entry& e) { return SameName(e.name, name); });
+  if (entry == m_entries.end()) entry = m_entries.insert(entry, Entry{name.utf8_string(), {}, {}});
+  entry->type = type;
+  entry->data = std::move(data);
+  // Nor may the value's line pass the bound: the next read would skip it.
+  if (ValueLine(entry->name, entry->type, entry->data).size() > kOptionLineMaxBytes) {
+    m_entries = std::move(previous);
+    return false;
   }
-  if (!replaced) m_entries.push_back(Entry{utf8Name, type, std::move(data)});
+  std::vector<wxString> previousNames = m_setNames;
+  m_setNames.erase(std::remove_if(m_setNames.begin(), m_setNames.end(),
+                                  [&](const wxString& set) { return set.IsSameAs(name, false); }),
+                   m_setNames.end());
+  m_setNames.push_back(name);
   if (Save()) return true;
+  m_setNames = std::move(previousNames);
   m_entries = std::move(previous);
   return false;
 }

@@ -19,7 +19,11 @@ inline constexpr std::size_t kOptionStringBufferChars = 256;
 // The file holds a few hundred bytes; a damaged or hostile one costs no more
 // than this. A read takes the file's first kOptionFileMaxBytes and skips a
 // line longer than kOptionLineMaxBytes unread (a 256-character text takes
-// about 1 KiB at most); a set that the next read would lose fails.
+// about 1 KiB at most), and so a value whose line, as the writer writes it,
+// would be longer. A save keeps within the bound by leaving out what lies
+// past it: never the values set through the key, the latest first, nor so
+// many that a set fails. Only a value whose own line would pass the bound
+// is refused.
 inline constexpr std::size_t kOptionFileMaxBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kOptionLineMaxBytes = 4096;
 
@@ -67,7 +71,9 @@ class OptionKey {
   bool QueryDword(const wxString& name, std::uint32_t& value) const;
 
   // Stores a value (replacing one of any type under the same name) and writes
-  // the file; false when the key is not open or the file cannot be written.
+  // the file; false, with the file as it was, when the key is not open, the
+  // file cannot be written, or it cannot hold the name or the value (a line
+  // past kOptionLineMaxBytes).
   bool SetString(const wxString& name, const wxString& value);
   bool SetDword(const wxString& name, std::uint32_t value);
 
@@ -89,4 +95,5 @@ class OptionKey {
   bool m_fixedPath = false;
   bool m_open = false;
   std::vector<Entry> m_entries;
+  std::vector<wxString> m_setNames;  // set through this key since Open(), the latest last
 };
