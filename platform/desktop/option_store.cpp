@@ -87,6 +87,16 @@ bool SameName(const std::string& stored, const wxString& name) {
          wxString::FromUTF8(stored).IsSameAs(name, false);
 }
 
+// Whether the text has a UTF-8 form: wx lets a code point above U+10FFFF, or
+// a lone half of a surrogate pair, into a text (FromUTF8 among others), and
+// its UTF-8 of such a text is empty.
+bool IsUnicode(const wxString& text) {
+  return std::none_of(text.begin(), text.end(), [](wxUniChar c) {
+    const auto code = static_cast<std::uint32_t>(c.GetValue());
+    return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+  });
+}
+
 constexpr char kFileHeader[] = "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
 
 }  // namespace
@@ -228,6 +238,7 @@ bool OptionKey::QueryDword(const wxString& name, std::uint32_t& value) const {
 }
 
 bool OptionKey::SetString(const wxString& name, const wxString& value) {
+  if (!IsUnicode(value)) return false;  // stored, it would read back as another text
   const wxScopedCharBuffer utf8 = value.utf8_str();
   return Set(name, kTypeString, std::string(utf8.data(), utf8.length()));
 }
@@ -239,7 +250,7 @@ bool OptionKey::SetDword(const wxString& name, std::uint32_t value) {
 bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
   // A name must survive the line format: no '=', no line break, no leading '#'.
   if (!m_open || name.empty() || name[0] == '#' ||
-      name.find_first_of("=\r\n") != wxString::npos)
+      name.find_first_of("=\r\n") != wxString::npos || !IsUnicode(name))
     return false;
   // Values another instance stored since Open() are kept. A file removed since
   // is made again; one that can no longer be read (another kind of file in

@@ -72,8 +72,8 @@ class OptionKey {
 
   // Stores a value (replacing one of any type under the same name) and writes
   // the file; false, with the file as it was, when the key is not open, the
-  // file cannot be written, or it cannot hold the name or the value (a line
-  // past kOptionLineMaxBytes).
+  // file cannot be written, or it cannot hold the name or the value (a text
+  // holding what is no Unicode character, a line past kOptionLineMaxBytes).
   bool SetString(const wxString& name, const wxString& value);
   bool SetDword(const wxString& name, std::uint32_t value);
 
