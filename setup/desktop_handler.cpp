@@ -2,32 +2,24 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "setup/desktop_exec.h"
+#include "setup/glib_memory.h"
 #include "setup/regular_file.h"
-#include "setup/setup_command.h"
 
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-struct GStrvFree {
-  void operator()(gchar** strings) const { g_strfreev(strings); }
-};
 struct GKeyFileFree {
   void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };
@@ -41,66 +33,37 @@ wxString FromFileName(const char* name) {
   return converted.empty() ? FromGLib(name) : converted;
 }
 
-// The codes that stand for the file: %f and %u one file or address, %F and %U
-// a list of them; a local file may be passed as its path to all four.
-bool IsFileCode(wxUniChar code) { return code == 'f' || code == 'F' || code == 'u' || code == 'U'; }
-// Deprecated codes, which the rules say to drop.
-bool IsDroppedCode(wxUniChar code) { return wxString("dDnNvm").Find(code) != wxNOT_FOUND; }
-
-// Fills in the field codes of one argument of the split Exec value; `fromFile`
-// tells for each argument made whether the file went into it. False for a
-// code the rules do not define, or a lone % at the end.
-bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wxString& file,
-                    wxArrayString& out, std::vector<bool>& fromFile) {
-  if (arg == "%i") {  // two arguments, or none without an icon
-    if (!handler.icon.empty()) {
-      out.Add("--icon");
-      out.Add(handler.icon);
-      fromFile.insert(fromFile.end(), 2, false);
-    }
+// What one lookup may read of the desktop's files: each file up to its own
+// bound, and all files of a kind together up to another, so that ids by the
+// thousand, or many links to one huge file, cost no more than a few.
+class ReadBudget {
+ public:
+  constexpr ReadBudget(off_t each, off_t all) : m_each(each), m_left(all) {}
+  // Whether a file of `size` bytes may still be read; it is counted if so.
+  bool Take(off_t size) {
+    if (size > m_each || size > m_left) return false;
+    m_left -= size;
     return true;
   }
-  if (arg.length() == 2 && arg[0] == '%' && IsDroppedCode(arg[1])) return true;
-  wxString expanded;
-  bool tookFile = false;
-  for (size_t i = 0; i < arg.length(); ++i) {
-    if (arg[i] != '%') {
-      expanded += arg[i];
-      continue;
-    }
-    if (++i == arg.length()) return false;
-    const wxUniChar code = arg[i];
-    if (code == '%') {
-      expanded += '%';
-    } else if (IsFileCode(code)) {
-      expanded += file;
-      tookFile = true;
-    } else if (code == 'c') {
-      expanded += handler.name;
-    } else if (code == 'k') {
-      expanded += handler.location;
-    } else if (!IsDroppedCode(code)) {
-      return false;
-    }
-  }
-  out.Add(expanded);
-  fromFile.push_back(tookFile);
-  return true;
-}
 
-bool CanExecuteBytes(const char* program) {
-  const std::unique_ptr<gchar, GFree> found(g_find_program_in_path(program));
-  return found != nullptr;
-}
-bool CanExecute(const wxString& program) { return CanExecuteBytes(ArgumentBytes(program)); }
+ private:
+  off_t m_each, m_left;
+};
 
-// Far more than the desktop's own lists and entries ever hold.
-constexpr off_t kKeyFileLimit = off_t{16} << 20;
+// Far more than the desktop's own lists ever hold, each and together (a
+// system's applications cache is some 100 KiB).
+constexpr off_t kListLimit = off_t{16} << 20;
+// A desktop entry is a few KiB; with every translation well under this.
+constexpr off_t kEntryLimit = off_t{64} << 10;
+// The entries one lookup may read in all: twice one entry's bound, so that a
+// lookup of many ids costs at most about twice one of one id. The desktop
+// has found no opener when this lookup runs, so it reads few entries: those
+// that are hidden or no application, then one not installed.
+constexpr off_t kEntriesLimit = 2 * kEntryLimit;
 
-// Only a regular file of a bounded size.
-KeyFile LoadKeyFile(const std::filesystem::path& path) {
-  const RegularFile file(path.c_str());
-  if (!file.IsOpen() || file.Size() > kKeyFileLimit) return nullptr;
+// A regular file within the budget.
+KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
+  if (!file.IsOpen() || !budget.Take(file.Size())) return nullptr;
   std::string text(static_cast<size_t>(file.Size()), '\0');
   size_t done = 0;
   while (done < text.size()) {
@@ -112,6 +75,11 @@ KeyFile LoadKeyFile(const std::filesystem::path& path) {
   KeyFile keys(g_key_file_new());
   if (!g_key_file_load_from_data(keys.get(), text.data(), done, G_KEY_FILE_NONE, nullptr)) return nullptr;
   return keys;
+}
+
+KeyFile LoadKeyFile(const std::filesystem::path& path, ReadBudget& budget) {
+  const RegularFile file(path.c_str());
+  return LoadKeyFile(file, budget);
 }
 
 std::string KeyString(GKeyFile* file, const char* group, const char* key) {
@@ -194,87 +162,6 @@ std::unordered_map<std::string, std::filesystem::path> DesktopEntries() {
   return entries;
 }
 
-// GNU env's own words in front of the program it starts: options, some with
-// a value, then NAME=VALUE assignments.
-struct EnvWords {
-  size_t program = 0;  // the place of env's program; the arguments' count for none
-  bool options = false;
-  bool split = false;  // -S: a string that env splits into more of its words
-};
-
-EnvWords ReadEnvWords(const wxArrayString& args) {
-  EnvWords env;
-  size_t i = 1;
-  for (; i < args.size() && args[i].StartsWith("-"); ++i) {
-    const wxString& word = args[i];
-    env.options = true;
-    if (word == "--") {
-      ++i;
-      break;
-    }
-    if (word.StartsWith("--")) {
-      // Any unambiguous start of a long option is that option; the value of
-      // --unset, --chdir and --split-string is the next word unless it
-      // follows an equals sign.
-      const wxString name = word.Mid(2).BeforeFirst('=');
-      const auto is = [&name](const char* option) { return wxString(option).StartsWith(name); };
-      if (is("split-string")) env.split = true;
-      if (word.Find('=') == wxNOT_FOUND && (is("unset") || is("chdir") || is("split-string"))) ++i;
-      continue;
-    }
-    // Short options, several in one word ("-" alone is -i); -u, -C and -S take
-    // the rest of the word, or the next word, as their value.
-    for (size_t c = 1; c < word.length(); ++c) {
-      const wxUniChar option = word[c];
-      if (option != 'u' && option != 'C' && option != 'S') continue;
-      if (option == 'S') env.split = true;
-      if (c + 1 == word.length()) ++i;
-      break;
-    }
-  }
-  // env takes every word with an equals sign for an assignment.
-  while (i < args.size() && args[i].Find('=') != wxNOT_FOUND) ++i;
-  env.program = std::min(i, args.size());
-  return env;
-}
-
-// Only the system's env is env: found as "env" on PATH, or an absolute path
-// to it. Any other program of that name is the user's own.
-bool IsSystemEnv(const wxString& word) {
-  std::string path;
-  if (word == "env") {
-    const std::unique_ptr<gchar, GFree> found(g_find_program_in_path("env"));
-    if (!found) return false;
-    path = found.get();
-  } else if (word.StartsWith("/") && word.EndsWith("/env")) {
-    path = ArgumentBytes(word).data();
-  } else {
-    return false;
-  }
-  std::error_code error;
-  for (const char* system : {"/usr/bin/env", "/bin/env"})
-    if (std::filesystem::equivalent(path, system, error)) return true;
-  return false;
-}
-
-// ProgramToStart without the look on PATH for the program.
-StartedProgram ReadCommand(const wxArrayString& args) {
-  StartedProgram started;
-  if (args.empty()) return started;
-  if (IsSystemEnv(args[0])) {
-    const EnvWords env = ReadEnvWords(args);
-    started.commandEnd = env.split ? args.size() : std::min(env.program + 1, args.size());
-    // env NAME=VALUE... PROGRAM is done by the run itself; with options, or a
-    // PATH of its own, env is left to find its program.
-    bool own = !env.options && env.program < args.size();
-    for (size_t i = 1; own && i < env.program; ++i)
-      own = args[i].Find('=') > 0 && !args[i].StartsWith("PATH=");
-    if (own) started.index = env.program;
-  }
-  started.name = args[started.index];
-  return started;
-}
-
 }  // namespace
 
 wxString MimeTypeOfExtension(const wxString& extension) {
@@ -319,45 +206,14 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   return handler;
 }
 
-wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file) {
-  // The Exec quoting (double quotes, with \ before " ` $ \) is the shell's,
-  // and GIO splits Exec with this same function when it starts a handler.
-  gchar** split = nullptr;
-  if (!g_shell_parse_argv(handler.exec.utf8_str(), nullptr, &split, nullptr)) return {};
-  const std::unique_ptr<gchar*, GStrvFree> words(split);
-
-  wxArrayString args;
-  std::vector<bool> fromFile;
-  for (gchar** word = words.get(); *word != nullptr; ++word)
-    if (!ExpandArgument(wxString::FromUTF8(*word), handler, file, args, fromFile)) return {};
-  if (args.empty() || args[0].empty()) return {};
-  // Without a field for it the desktop passes the file last, and so does Setup.
-  if (std::find(fromFile.begin(), fromFile.end(), true) == fromFile.end()) {
-    args.Add(file);
-    fromFile.push_back(true);
-  }
-  // The package is what the program opens: never the program, nor one of
-  // env's own words, through which env would start it.
-  const size_t end = ReadCommand(args).commandEnd;
-  if (std::find(fromFile.begin(), fromFile.begin() + static_cast<std::ptrdiff_t>(end), true) !=
-      fromFile.begin() + static_cast<std::ptrdiff_t>(end))
-    return {};
-  return args;
-}
-
-StartedProgram ProgramToStart(const wxArrayString& args) {
-  StartedProgram started = ReadCommand(args);
-  if (!args.empty()) started.found = CanExecute(started.name);
-  return started;
-}
-
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType) {
   // The ids registered for the type, ranked as the desktop ranks them; an id
   // a list removes does not count.
   std::vector<std::string> defaults, added, cached;
   std::set<std::string> removed;
+  ReadBudget lists(kListLimit, kListLimit);
   for (const std::filesystem::path& path : MimeAppsLists()) {
-    const KeyFile list = LoadKeyFile(path);
+    const KeyFile list = LoadKeyFile(path, lists);
     if (!list) continue;
     AddListedIds(list.get(), "Default Applications", mimeType, defaults);
     AddListedIds(list.get(), "Added Associations", mimeType, added);
@@ -366,12 +222,16 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
     removed.insert(gone.begin(), gone.end());
   }
   for (const std::filesystem::path& folder : ApplicationsFolders())
-    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache"))
+    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache", lists))
       AddListedIds(cache.get(), "MIME Cache", mimeType, cached);
 
   using Fault = UninstalledHandler::Fault;
   const std::unordered_map<std::string, std::filesystem::path> entries = DesktopEntries();
   std::set<std::string> seen;  // an id listed again says nothing new
+  // The entries passed over, by file: another id or link to one of them says
+  // nothing new either.
+  std::set<std::pair<dev_t, ino_t>> passed;
+  ReadBudget entryBudget(kEntryLimit, kEntriesLimit);
   for (const std::vector<std::string>* ids : {&defaults, &added, &cached}) {
     for (const std::string& id : *ids) {
       // A path is no desktop id: the desktop takes none.
@@ -379,7 +239,10 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
         continue;
       const wxString desktopId = wxString::FromUTF8(id);
       const auto found = entries.find(id);
-      const KeyFile entry = found != entries.end() ? LoadKeyFile(found->second) : nullptr;
+      if (found == entries.end()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+      const RegularFile entryFile(found->second.c_str());
+      if (entryFile.IsOpen() && !passed.emplace(entryFile.Device(), entryFile.Inode()).second) continue;
+      const KeyFile entry = LoadKeyFile(entryFile, entryBudget);
       if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
       GKeyFile* file = entry.get();
       const char* group = G_KEY_FILE_DESKTOP_GROUP;
@@ -394,14 +257,14 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
       // What the desktop checks before it offers an entry: TryExec, then
       // that Exec can be split, then the program that Exec starts.
       std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
-      if (!missing.empty() && CanExecuteBytes(missing.c_str())) missing.clear();
+      if (!missing.empty() && CanExecuteProgram(missing.c_str())) missing.clear();
       if (missing.empty()) {
         gchar** split = nullptr;
         const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
         if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr))
           return UninstalledHandler{Fault::kUnusableCommandLine, desktopId, name, {}, location};
         const std::unique_ptr<gchar*, GStrvFree> words(split);
-        if (!CanExecuteBytes(words.get()[0])) missing = words.get()[0];
+        if (!CanExecuteProgram(words.get()[0])) missing = words.get()[0];
       }
       if (missing.empty()) continue;
       return UninstalledHandler{Fault::kProgramMissing, desktopId, name, FromFileName(missing.c_str()),

@@ -2,10 +2,10 @@
 // The desktop's opener of a file type, found as the desktop itself finds it:
 // GIO gives the type from the shared MIME database (the user's own types
 // included), the handler registered for it (mimeapps.list, the applications
-// folders' caches) and its desktop entry's Exec value, which is split here by
-// the Desktop Entry rules. wxWidgets 3.2's file-type manager reads neither the
-// user's types nor mimeapps.list, and lower-cases the whole Exec line of a
-// desktop entry, so its open command can start the wrong program.
+// folders' caches) and its desktop entry's Exec value, which desktop_exec.h
+// splits by the Desktop Entry rules. wxWidgets 3.2's file-type manager reads
+// neither the user's types nor mimeapps.list, and lower-cases the whole Exec
+// line of a desktop entry, so its open command can start the wrong program.
 
 #include <optional>
 
@@ -30,8 +30,8 @@ wxString MimeTypeOfExtension(const wxString& extension);
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
 // A handler registered for the MIME type that the desktop leaves out: it is
-// not installed (its entry is gone, or its TryExec or the program its Exec
-// starts cannot be found), or its Exec cannot be split.
+// not installed (its entry is gone or cannot be read, or its TryExec or the
+// program its Exec starts cannot be found), or its Exec cannot be split.
 struct UninstalledHandler {
   enum class Fault { kEntryGone, kProgramMissing, kUnusableCommandLine };
   Fault fault = Fault::kEntryGone;
@@ -44,32 +44,7 @@ struct UninstalledHandler {
 // applications folders' caches), or none. Asked only when FindDesktopHandler
 // found none, to say what is missing. As the desktop does, it takes only the
 // plain ids of entries in the applications folders and reads nothing else.
+// What one lookup reads is bounded, whatever the lists name: an entry larger
+// than any desktop entry is, or one past what the lookup may read in all, is
+// one that cannot be read.
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType);
-
-// The arguments that open one file with the handler: Exec is split with its
-// quoting first and its field codes are filled in per argument afterwards, so
-// the file is always exactly one argument whatever its name holds. Without a
-// field code for the file, the file is appended, as the desktop does. Empty
-// when Exec cannot be used: broken quoting, a field code the rules do not
-// define, or the file among the words that decide what runs (the program, and
-// for env its options, assignments and program: see ProgramToStart).
-wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file);
-
-// The program that running the arguments starts: the first one, or for the
-// system's env the program after env's assignments (Wine's handlers start
-// that way), and whether it can be found and run as execvp would find it.
-// `index` is its place in the arguments: those before it are env and its
-// assignments, which the run does itself. With options or a PATH of its own
-// env is left to find its program, and env is the program checked. Only the
-// system's env counts as env: a program of that name elsewhere (a wrapper of
-// the user's) is started as itself.
-struct StartedProgram {
-  wxString name;
-  bool found = false;
-  size_t index = 0;
-  // The arguments before this one decide what runs: the program, and for env
-  // its options, assignments and the program it starts. With -S, which makes
-  // env split a string into more of its own words, all of them do.
-  size_t commandEnd = 1;
-};
-StartedProgram ProgramToStart(const wxArrayString& args);

@@ -12,18 +12,12 @@
 #include <glib.h>
 #include <wx/evtloop.h>
 
-#include "setup/desktop_handler.h"
+#include "setup/desktop_exec.h"
+#include "setup/glib_memory.h"
 #include "setup/regular_file.h"
 #include "setup/setup_command.h"
 
 namespace {
-
-struct GStrvFree {
-  void operator()(gchar** strings) const { g_strfreev(strings); }
-};
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
 
 bool ReadAt(int fd, void* buffer, size_t size, off_t offset) {
   return pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);

@@ -8,7 +8,7 @@ RegularFile::RegularFile(const char* path) {
   struct stat status {};
   if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     m_fd = fd;
-    m_size = status.st_size;
+    m_status = status;
   } else if (fd >= 0) {
     close(fd);
   }

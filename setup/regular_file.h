@@ -15,9 +15,12 @@ class RegularFile {
 
   bool IsOpen() const { return m_fd >= 0; }
   int Descriptor() const { return m_fd; }
-  off_t Size() const { return m_size; }
+  off_t Size() const { return m_status.st_size; }
+  // What the file is, whichever name or link it was opened by.
+  dev_t Device() const { return m_status.st_dev; }
+  ino_t Inode() const { return m_status.st_ino; }
 
  private:
   int m_fd = -1;
-  off_t m_size = 0;
+  struct stat m_status {};
 };

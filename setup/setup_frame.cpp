@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "platform/desktop/read_only_list.h"
+#include "setup/desktop_exec.h"
 #include "setup/desktop_handler.h"
 #include "setup/handler_process.h"
 #include "setup/message_part.h"

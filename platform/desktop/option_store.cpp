@@ -1,17 +1,16 @@
 #include "platform/desktop/option_store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "platform/desktop/option_file.h"
 
 namespace {
 
@@ -34,6 +33,11 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+// A value's line as the writer writes it.
+std::string ValueLine(const std::string& name, const std::string& type, const std::string& data) {
+  return name + '=' + type + ':' + Escape(data);
+}
+
 bool Unescape(std::string_view text, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,40 +54,6 @@ bool Unescape(std::string_view text, std::string& out) {
       default: return false;
     }
   }
-  return true;
-}
-
-// Reads the first kOptionFileMaxBytes of a regular file into `text`, cut
-// after its last whole line when the file goes on. The open never waits (a
-// FIFO in the file's place would block it for good) and what was opened is
-// checked, not the path, so nothing can be swapped in between.
-bool ReadBounded(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // Read straight into one buffer of the file's size, which grows only for a
-  // file that grows meanwhile.
-  const std::size_t limit = kOptionFileMaxBytes + 1;
-  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  std::string bytes(std::min(size, kOptionFileMaxBytes) + 1, '\0');
-  std::size_t done = 0;
-  while (ok && done < limit) {
-    if (done == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (!ok) return false;
-  bytes.resize(done);
-  if (bytes.size() > kOptionFileMaxBytes) {
-    const std::size_t lastBreak = bytes.rfind('\n');
-    bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
-  }
-  text = std::move(bytes);
   return true;
 }
 
@@ -117,16 +87,17 @@ bool SameName(const std::string& stored, const wxString& name) {
          wxString::FromUTF8(stored).IsSameAs(name, false);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+// Whether the text has a UTF-8 form: wx lets a code point above U+10FFFF, or
+// a lone half of a surrogate pair, into a text (FromUTF8 among others), and
+// its UTF-8 of such a text is empty.
+bool IsUnicode(const wxString& text) {
+  return std::none_of(text.begin(), text.end(), [](wxUniChar c) {
+    const auto code = static_cast<std::uint32_t>(c.GetValue());
+    return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+  });
 }
+
+constexpr char kFileHeader[] = "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
 
 }  // namespace
 
@@ -166,11 +137,12 @@ bool OptionKey::Open() {
 void OptionKey::Close() {
   m_open = false;
   m_entries.clear();
+  m_setNames.clear();
 }
 
 OptionKey::LoadResult OptionKey::Load() {
   std::string text;
-  if (!ReadBounded(m_path, text)) {
+  if (!ReadOptionFile(m_path, kOptionFileMaxBytes, text)) {
     struct stat info {};
     return ::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::kNoFile
                                                                   : LoadResult::kUnreadable;
@@ -184,67 +156,53 @@ OptionKey::LoadResult OptionKey::Load() {
     Entry& entry = entries.emplace_back();
     entry.name = name;
     entry.type = type;
-    if (!Unescape(data, entry.data)) entries.pop_back();
+    // A value the writer could not write back is not kept: raw line breaks
+    // and zero bytes, which it escapes, can take its line past the bound.
+    if (!Unescape(data, entry.data) ||
+        ValueLine(entry.name, entry.type, entry.data).size() > kOptionLineMaxBytes)
+      entries.pop_back();
   });
   m_entries = std::move(entries);
   return LoadResult::kRead;
 }
 
 bool OptionKey::Save() const {
-  std::ostringstream text;
-  text << "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
-  // What the next read would skip or cut off is not written.
+  std::vector<std::string> lines;
+  lines.reserve(m_entries.size());
+  std::size_t size = sizeof kFileHeader - 1;
   for (const Entry& entry : m_entries) {
-    const std::string line = entry.name + '=' + entry.type + ':' + Escape(entry.data);
-    if (line.size() > kOptionLineMaxBytes) return false;
-    text << line << '\n';
+    lines.push_back(ValueLine(entry.name, entry.type, entry.data));
+    size += lines.back().size() + 1;
   }
-  if (text.tellp() > static_cast<std::streamoff>(kOptionFileMaxBytes)) return false;
-
-  // A link (a folder of configuration kept elsewhere through links) stays a
-  // link: the file it names, through any chain of links, is the one replaced.
-  // A link that names nothing is not made a file.
-  std::string target = m_path;
-  struct stat old {};
-  const bool exists = ::lstat(m_path.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && S_ISLNK(old.st_mode)) {
-    std::error_code error;
-    target = std::filesystem::canonical(m_path, error).string();
-    if (error) return false;
+  // What the next read would cut off is not written: the values set through
+  // this key are kept, the latest first, then the others as they come, up to
+  // the first that no longer fits.
+  std::vector<bool> kept(lines.size(), size <= kOptionFileMaxBytes);
+  if (size > kOptionFileMaxBytes) {
+    std::size_t left = kOptionFileMaxBytes - (sizeof kFileHeader - 1);
+    const auto keep = [&](std::size_t i) {
+      if (lines[i].size() + 1 > left) return false;
+      left -= lines[i].size() + 1;
+      kept[i] = true;
+      return true;
+    };
+    std::vector<bool> set(lines.size(), false);
+    for (auto name = m_setNames.rbegin(); name != m_setNames.rend(); ++name) {
+      const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                      [&](const Entry& e) { return SameName(e.name, *name); });
+      const auto i = static_cast<std::size_t>(entry - m_entries.begin());
+      if (entry == m_entries.end() || set[i]) continue;
+      set[i] = true;
+      keep(i);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (!set[i] && !keep(i)) break;
   }
-
-  // The new file takes the old one's mode. A file that may not be written
-  // (read-only, as its mode says even to root) stays as it is, though the
-  // rename could replace it; so does anything but a regular file.
-  mode_t mode = 0644;
-  if (exists) {
-    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode) ||
-        (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-      return false;
-    mode = old.st_mode & 0777;
-  }
-
-  const std::filesystem::path file(target);
-  const std::filesystem::path folder =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself must reach the disk too.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  std::string text = kFileHeader;
+  text.reserve(std::min(size, kOptionFileMaxBytes));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (kept[i]) text.append(lines[i]).push_back('\n');
+  return ReplaceOptionFile(m_path, text);
 }
 
 const OptionKey::Entry* OptionKey::Find(const wxString& name) const {
@@ -280,6 +238,7 @@ bool OptionKey::QueryDword(const wxString& name, std::uint32_t& value) const {
 }
 
 bool OptionKey::SetString(const wxString& name, const wxString& value) {
+  if (!IsUnicode(value)) return false;  // stored, it would read back as another text
   const wxScopedCharBuffer utf8 = value.utf8_str();
   return Set(name, kTypeString, std::string(utf8.data(), utf8.length()));
 }
@@ -291,25 +250,30 @@ bool OptionKey::SetDword(const wxString& name, std::uint32_t value) {
 bool OptionKey::Set(const wxString& name, const char* type, std::string data) {
   // A name must survive the line format: no '=', no line break, no leading '#'.
   if (!m_open || name.empty() || name[0] == '#' ||
-      name.find_first_of("=\r\n") != wxString::npos)
+      name.find_first_of("=\r\n") != wxString::npos || !IsUnicode(name))
     return false;
   // Values another instance stored since Open() are kept. A file removed since
   // is made again; one that can no longer be read (another kind of file in
   // its place) is left as it is.
   if (Load() == LoadResult::kUnreadable) return false;
-  const std::string utf8Name = name.utf8_string();
   std::vector<Entry> previous = m_entries;
-  bool replaced = false;
-  for (Entry& entry : m_entries) {
-    if (SameName(entry.name, name)) {
-      entry.type = type;
-      entry.data = data;
-      replaced = true;
-      break;
-    }
+  auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                            [&](const Entry& e) { return SameName(e.name, name); });
+  if (entry == m_entries.end()) entry = m_entries.insert(entry, Entry{name.utf8_string(), {}, {}});
+  entry->type = type;
+  entry->data = std::move(data);
+  // Nor may the value's line pass the bound: the next read would skip it.
+  if (ValueLine(entry->name, entry->type, entry->data).size() > kOptionLineMaxBytes) {
+    m_entries = std::move(previous);
+    return false;
   }
-  if (!replaced) m_entries.push_back(Entry{utf8Name, type, std::move(data)});
+  std::vector<wxString> previousNames = m_setNames;
+  m_setNames.erase(std::remove_if(m_setNames.begin(), m_setNames.end(),
+                                  [&](const wxString& set) { return set.IsSameAs(name, false); }),
+                   m_setNames.end());
+  m_setNames.push_back(name);
   if (Save()) return true;
+  m_setNames = std::move(previousNames);
   m_entries = std::move(previous);
   return false;
 }

@@ -19,7 +19,11 @@ inline constexpr std::size_t kOptionStringBufferChars = 256;
 // The file holds a few hundred bytes; a damaged or hostile one costs no more
 // than this. A read takes the file's first kOptionFileMaxBytes and skips a
 // line longer than kOptionLineMaxBytes unread (a 256-character text takes
-// about 1 KiB at most); a set that the next read would lose fails.
+// about 1 KiB at most), and so a value whose line, as the writer writes it,
+// would be longer. A save keeps within the bound by leaving out what lies
+// past it: never the values set through the key, the latest first, nor so
+// many that a set fails. Only a value whose own line would pass the bound
+// is refused.
 inline constexpr std::size_t kOptionFileMaxBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kOptionLineMaxBytes = 4096;
 
@@ -36,7 +40,8 @@ std::string DefaultOptionStorePath();
 // file; the file keeps its mode, and one that may not be written is not.
 // Where the path is a link (configuration kept elsewhere through links), the
 // file it names is the one read and replaced, and the link stays; a link that
-// names nothing is not made a file.
+// names nothing is not made a file, and a save follows no link that someone
+// else could have made or changed (ReplaceOptionFile, option_file.h).
 class OptionKey {
  public:
   // The key at DefaultOptionStorePath(), looked up when Open() runs.
@@ -66,7 +71,9 @@ class OptionKey {
   bool QueryDword(const wxString& name, std::uint32_t& value) const;
 
   // Stores a value (replacing one of any type under the same name) and writes
-  // the file; false when the key is not open or the file cannot be written.
+  // the file; false, with the file as it was, when the key is not open, the
+  // file cannot be written, or it cannot hold the name or the value (a text
+  // holding what is no Unicode character, a line past kOptionLineMaxBytes).
   bool SetString(const wxString& name, const wxString& value);
   bool SetDword(const wxString& name, std::uint32_t value);
 
@@ -88,4 +95,5 @@ class OptionKey {
   bool m_fixedPath = false;
   bool m_open = false;
   std::vector<Entry> m_entries;
+  std::vector<wxString> m_setNames;  // set through this key since Open(), the latest last
 };

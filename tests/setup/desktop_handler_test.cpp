@@ -1,6 +1,5 @@
-// The desktop's opener as Setup reads it: the registered handler found as the
-// desktop finds it, its Exec value split by the Desktop Entry rules, and the
-// check that its program can be started.
+// The desktop's opener as Setup finds it: the registered handler found as the
+// desktop finds it, and what is missing of one that is not installed.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glib.h>
@@ -22,22 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> ToStd(const wxArrayString& args) {
-  std::vector<std::string> out;
-  for (const wxString& a : args) out.push_back(a.utf8_string());
-  return out;
-}
-
-wxArrayString FromStd(const std::vector<std::string>& args) {
-  wxArrayString out;
-  for (const std::string& a : args) out.Add(wxString::FromUTF8(a));
-  return out;
-}
-
-DesktopHandler Handler(const std::string& exec, const char* icon = "fake-icon") {
-  return {"Fake Opener", wxString::FromUTF8(exec), icon, "/apps/fake opener.desktop", ""};
-}
 
 TEST(DesktopHandler, FindsTheRegisteredOpenerAsWritten) {
   const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
@@ -60,143 +45,6 @@ TEST(DesktopHandler, FindsTheRegisteredOpenerAsWritten) {
   for (const char* type : {"application/x-kemrith-nohandler", "application/x-kemrith-unheard-of"}) {
     EXPECT_FALSE(FindDesktopHandler(type)) << type;
   }
-}
-
-TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
-  const std::string f = "/w/K.msi";
-  struct Case {
-    std::string exec;               // as the key file gives it
-    std::vector<std::string> args;  // empty: nothing may run
-  };
-  const Case cases[] = {
-      {"env WINEPREFIX=\"/home/Alice/.Wine\" /opt/Wine/Bin/wine start /unix %f",
-       {"env", "WINEPREFIX=/home/Alice/.Wine", "/opt/Wine/Bin/wine", "start", "/unix", f}},
-      {"\"/opt/My Installer/Run\" --file=%f", {"/opt/My Installer/Run", "--file=" + f}},
-      {R"(app "say \"hi\" \$HOME \\ \`id\`" %f)", {"app", R"(say "hi" $HOME \ `id`)", f}},
-      {"app 100%% %F", {"app", "100%", f}},
-      {"app %u", {"app", f}},
-      {"app %U", {"app", f}},
-      {"app %i %c %k %f", {"app", "--icon", "fake-icon", "Fake Opener", "/apps/fake opener.desktop", f}},
-      // Deprecated codes are dropped, whole or inside a word.
-      {"app %d %D %n %N %v %m x%dy %f", {"app", "xy", f}},
-      {"app %z %f", {}},         // a code the rules do not define
-      {"app %f %", {}},          // a lone % at the end
-      {"app \"unclosed %f", {}},  // broken quoting
-      // Without a field code for it the file goes last, as the desktop passes it.
-      {"/usr/bin/installer", {"/usr/bin/installer", f}},
-      {"wine start /unix", {"wine", "start", "/unix", f}},
-      {"app --name=%c 100%%", {"app", "--name=Fake Opener", "100%", f}},
-      {"%f", {}},                // the package itself is no program
-      {"%f app", {}},
-      {"", {}},
-      {"   ", {}},
-      // Nor is it one of the words that env reads itself, through which env
-      // would start it: its program, options and their values, assignments.
-      {"env A=B %f", {}},
-      {"env %f", {}},
-      {"env", {}},      // the file appended is env's program
-      {"env A=B", {}},
-      {"/usr/bin/env A=B %f", {}},
-      {"env -i %f", {}},
-      {"env - %f", {}},
-      {"env -- %f", {}},
-      {"env -u NAME %f", {}},
-      {"env -uNAME %f", {}},
-      {"env -iC /tmp %f", {}},
-      {"env --chdir /tmp %f", {}},
-      {"env --ch=/tmp %f", {}},
-      {"env -u %f wine %f", {}},
-      {"env %f=x wine", {}},
-      {"env \"-S wine start\" %f", {}},  // env splits the string: any word may be its program
-      {"env -S wine %f", {}},
-      {"env A=B wine %f", {"env", "A=B", "wine", f}},
-      {"env -i wine %f", {"env", "-i", "wine", f}},
-      {"env -u NAME -C /tmp wine %f", {"env", "-u", "NAME", "-C", "/tmp", "wine", f}},
-      {"env --chdir=/tmp -- A=B wine start", {"env", "--chdir=/tmp", "--", "A=B", "wine", "start", f}},
-      // Any other program named env is a program like any other.
-      {"/opt/x/env A=B %f", {"/opt/x/env", "A=B", f}},
-      {"/opt/x/env", {"/opt/x/env", f}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.exec);
-    EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler(c.exec), f)), c.args);
-  }
-  // Without an icon %i gives no argument at all.
-  EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler("app %i %f", ""), f)),
-            (std::vector<std::string>{"app", f}));
-}
-
-// Whatever the package is called, it reaches the opener as one argument, and
-// its field codes are not filled in again.
-TEST(DesktopHandler, HostilePackageNamesStayOneArgument) {
-  const char* const names[] = {
-      "/w/a b.msi",
-      "/w/it's \"quoted\".msi",
-      "/w/x; rm -rf ~; .msi",
-      "/w/$(touch pwned) `id`.msi",
-      "/w/back\\slash\\\".msi",
-      "/w/--display=:0 && echo.msi",
-      "/w/tab\there\nnewline.msi",
-      "/w/*.msi",
-      "/w/%f %i %% %z.msi",
-  };
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler("/opt/fake \"--flag x\" %f"),
-                                            wxString::FromUTF8(name))),
-              (std::vector<std::string>{"/opt/fake", "--flag x", name}));
-  }
-}
-
-// The program is looked up as execvp would; for env, the program it starts.
-TEST(DesktopHandler, ProgramToStart) {
-  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
-  const std::string installer = desktop.installer.string();
-  const std::string gone = desktop.goneProgram.string();
-  const fs::path plain = desktop.root / "Not Executable";
-  std::ofstream(plain) << "#!/bin/sh\n";
-  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
-  struct Case {
-    std::vector<std::string> args;
-    std::string program;
-    bool found;
-  };
-  const Case cases[] = {
-      {{installer, "/w/K.msi"}, installer, true},
-      {{"sh", "-c", "x"}, "sh", true},
-      {{gone, "/w/K.msi"}, gone, false},
-      {{plain.string()}, plain.string(), false},
-      {{desktop.root.string()}, desktop.root.string(), false},  // a folder
-      {{"kemrith-no-such-program"}, "kemrith-no-such-program", false},
-      {{"env", "WINEPREFIX=/x", "A=b c", installer, "start"}, installer, true},
-      {{"/usr/bin/env", "WINEPREFIX=/x", gone, "/w/K.msi"}, gone, false},
-      // With options, or a PATH of its own, env's program is env's to find.
-      {{"env", "-i", gone}, "env", true},
-      {{"env", "PATH=/opt/x", "wine"}, "env", true},
-      {{"env", "A=b"}, "env", true},
-      // A wrapper of the user's named env is started as itself, with its own
-      // arguments.
-      {{desktop.wrapperEnv.string(), "A=B", installer, "/w/K.msi"}, desktop.wrapperEnv.string(), true},
-      {{"/opt/x/env", "A=B", installer}, "/opt/x/env", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
-    const StartedProgram started = ProgramToStart(FromStd(c.args));
-    EXPECT_EQ(started.name.utf8_string(), c.program);
-    EXPECT_EQ(started.found, c.found);
-    ASSERT_LT(started.index, c.args.size());
-    EXPECT_EQ(c.args[started.index], c.program);
-  }
-  fs::remove(plain);
-
-  // "env" is the system's only where PATH finds the system's.
-  const std::string path = g_getenv("PATH");
-  g_setenv("PATH", (desktop.wrapperEnv.parent_path().string() + ":" + path).c_str(), TRUE);
-  const StartedProgram wrapped = ProgramToStart(FromStd({"env", "A=B", installer, "/w/K.msi"}));
-  g_setenv("PATH", path.c_str(), TRUE);
-  EXPECT_EQ(wrapped.name, "env");
-  EXPECT_TRUE(wrapped.found);
-  EXPECT_EQ(wrapped.index, 0u);
 }
 
 // An entry marked Hidden is one the user deleted, even where GIO still gives
@@ -286,6 +134,92 @@ TEST(DesktopHandler, AFloodOfIdsIsLookedUpOnce) {
   // GIO reads it in a tenth of a second; what Setup did took a minute.
   EXPECT_LT(took, std::chrono::seconds(3 * test_support::kTimeScale))
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// The quickest of up to three lookups, and what it found: a busy machine
+// slows some of them, not all; one within `enough` will do.
+std::chrono::steady_clock::duration TimeLookup(const char* type, std::optional<UninstalledHandler>& found,
+                                               std::chrono::steady_clock::duration enough) {
+  auto quickest = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3 && quickest > enough; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    found = FindUninstalledHandler(type);
+    quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+  }
+  return quickest;
+}
+
+// Twenty ids in a list cost the lookup at most about twice what one id
+// does, whether they are links to one huge hidden entry or entries of their
+// own: each entry is read up to a real entry's size at most, and all of them
+// up to twice that. An entry past either bound is one that cannot be read.
+TEST(DesktopHandler, TwentyIdsCostAtMostAboutTwiceOne) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const fs::path apps = desktop.dataHome / "applications";
+  const fs::path folder = apps / "kemrith-many";  // ids kemrith-many-<name>.desktop
+  fs::create_directories(folder);
+  const auto entry = [](size_t size) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Many\nExec=true %f\nHidden=true\n";
+    const std::string key = "X-Padding=";
+    text += key + std::string(size - text.size() - key.size() - 1, 'x') + "\n";
+    return text;
+  };
+  // Just within what a lookup read of one entry before.
+  std::ofstream(folder / "huge.desktop", std::ios::binary) << entry((size_t{16} << 20) - 1024);
+  const auto write = [&](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  std::string hugeIds, ownIds;
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(i);
+    fs::create_symlink("huge.desktop", folder / ("link-" + n + ".desktop"));
+    write(folder / ("own-" + n + ".desktop"), entry(60 << 10));  // within an entry's bound
+    hugeIds += "kemrith-many-link-" + n + ".desktop;";
+    ownIds += "kemrith-many-own-" + n + ".desktop;";
+  }
+  write(apps / "mimeapps.list",
+        "[Default Applications]\n"
+        "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
+        "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
+        "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
+        "application/x-kemrith-owntwenty=" + ownIds + "\n");
+
+  using Fault = UninstalledHandler::Fault;
+  const struct {
+    const char* what;
+    const char* one;
+    const char* twenty;
+    const char* missingOfOne;     // the id named as gone; none: nothing is missing
+    const char* missingOfTwenty;
+  } cases[] = {
+      // Larger than an entry ever is: named as one that cannot be read.
+      {"links to one huge entry", "application/x-kemrith-hugeone", "application/x-kemrith-hugetwenty",
+       "kemrith-many-link-0.desktop", "kemrith-many-link-0.desktop"},
+      // Passed over as hidden, until the third is past what the lookup reads
+      // in all.
+      {"entries of their own", "application/x-kemrith-ownone", "application/x-kemrith-owntwenty",
+       nullptr, "kemrith-many-own-2.desktop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<UninstalledHandler> one, twenty;
+    const auto tookOne = TimeLookup(c.one, one, std::chrono::steady_clock::duration::zero());
+    // What the lookup costs besides its entries (the folders, the lists)
+    // varies from run to run: that much more is allowed.
+    const auto limit = 2 * tookOne + std::chrono::milliseconds(50 * test_support::kTimeScale);
+    const auto tookTwenty = TimeLookup(c.twenty, twenty, limit);
+    EXPECT_LE(tookTwenty, limit)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(tookTwenty).count() << " ms for twenty, "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(tookOne).count() << " ms for one";
+    for (const auto& [found, id] : {std::pair{&one, c.missingOfOne}, std::pair{&twenty, c.missingOfTwenty}}) {
+      EXPECT_EQ(found->has_value(), id != nullptr) << (id != nullptr ? id : "nothing missing");
+      if (!found->has_value() || id == nullptr) continue;
+      EXPECT_EQ((*found)->fault, Fault::kEntryGone);
+      EXPECT_EQ((*found)->desktopId, id);
+    }
+  }
+  fs::remove_all(folder);
+  fs::remove(apps / "mimeapps.list");
 }
 
 }  // namespace

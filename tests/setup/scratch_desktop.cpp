@@ -104,7 +104,8 @@ class ScratchDesktopOwner {
     const std::string msiExecInFile = wine + installer + " " + title + " start /unix %f";
     d.msiExec = wine + installer + R"( "/Title=Kemrith \"Setup\" \$1 \\ 100%%" start /unix %f)";
 
-    const std::string longName(100000, 'N');
+    // Nearly as long as an entry that the lookup reads may be (64 KiB).
+    const std::string longName(60000, 'N');
     struct Entry {
       const char* id;
       const char* name;
@@ -140,6 +141,10 @@ class ScratchDesktopOwner {
         {"kemrith-env-assign.desktop", "Env Assign", "env A=B"},
         {"kemrith-env-option.desktop", "Env Option", "env -i %f"},
         {"kemrith-env-chdir.desktop", "Env Chdir", "/usr/bin/env -C \"" + d.root.string() + "\" %f"},
+        {"kemrith-env-dash.desktop", "Env Dash", "env -- - %f"},
+        {"kemrith-env-ignore-dash.desktop", "Env Ignore Dash", "env -i -- - %f"},
+        {"kemrith-env-dash-assign.desktop", "Env Dash Assign", "/usr/bin/env -- - A=B %f"},
+        {"kemrith-env-unset-dash.desktop", "Env Unset Dash", "env -u X -- - %f"},
         {"kemrith-wrapper-env.desktop", "Wrapper Env",
          "\"" + d.wrapperEnv.string() + "\" A=B " + installer + " %f"},
         {"kemrith-hidden.desktop", "Hidden Opener", installer + " hidden %f", "Hidden=true\n"},
@@ -175,6 +180,10 @@ class ScratchDesktopOwner {
         {"envassign", "application/x-kemrith-envassign", "kemrith-env-assign.desktop;"},
         {"envoption", "application/x-kemrith-envoption", "kemrith-env-option.desktop;"},
         {"envchdir", "application/x-kemrith-envchdir", "kemrith-env-chdir.desktop;"},
+        {"envdash", "application/x-kemrith-envdash", "kemrith-env-dash.desktop;"},
+        {"envignoredash", "application/x-kemrith-envignoredash", "kemrith-env-ignore-dash.desktop;"},
+        {"envdashassign", "application/x-kemrith-envdashassign", "kemrith-env-dash-assign.desktop;"},
+        {"envunsetdash", "application/x-kemrith-envunsetdash", "kemrith-env-unset-dash.desktop;"},
         {"wrapper", "application/x-kemrith-wrapper", "kemrith-wrapper-env.desktop;"},
         {"hidden", "application/x-kemrith-hidden", ""},          // mimeapps.list's default
         {"hiddennext", "application/x-kemrith-hiddennext", "kemrith-chosen.desktop;"},

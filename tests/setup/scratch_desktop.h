@@ -27,13 +27,16 @@
 //               openers that start env with the file where env takes its
 //               program: env A=B %f, env %f, env, env A=B (the file appended),
 //               env -i %f, /usr/bin/env -C <root> %f
+//   .envdash, .envignoredash, .envdashassign, .envunsetdash
+//               the same after "--" and a lone "-" (env's -i): env -- - %f,
+//               env -i -- - %f, /usr/bin/env -- - A=B %f, env -u X -- - %f
 //   .wrapper    an opener whose program is a wrapper of the user's named env
 //               (the fake installer under another name): <wrapperEnv> A=B
 //               <installer> %f
 //   .hidden     mimeapps.list's default is an entry marked Hidden, the only
 //               one registered; .hiddennext: the applications cache also
 //               lists "Chosen"
-//   .longname   an opener with a 100,000-character Name that is not installed
+//   .longname   an opener with a 60,000-character Name that is not installed
 //   .brokenquote  an opener whose Exec has broken quoting (GIO drops it)
 //   .brokenloader an opener whose program is an ELF program whose loader
 //               does not exist (when /bin/true could be copied so)

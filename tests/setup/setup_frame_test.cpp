@@ -317,6 +317,11 @@ TEST_F(SetupWindow, ThePackageIsNeverTheProgram) {
       {"envassign", "Env Assign", "kemrith-env-assign.desktop"},  // env A=B, the file appended
       {"envoption", "Env Option", "kemrith-env-option.desktop"},  // env -i %f
       {"envchdir", "Env Chdir", "kemrith-env-chdir.desktop"},     // /usr/bin/env -C <folder> %f
+      // A lone "-" after "--" is env's -i, not its program.
+      {"envdash", "Env Dash", "kemrith-env-dash.desktop"},                        // env -- - %f
+      {"envignoredash", "Env Ignore Dash", "kemrith-env-ignore-dash.desktop"},    // env -i -- - %f
+      {"envdashassign", "Env Dash Assign", "kemrith-env-dash-assign.desktop"},    // /usr/bin/env -- - A=B %f
+      {"envunsetdash", "Env Unset Dash", "kemrith-env-unset-dash.desktop"},       // env -u X -- - %f
   };
   for (const int selection : {0, 3}) {
     for (const Case& c : cases) {
@@ -413,7 +418,7 @@ class MessageBoxWatch : public wxTimer {
 };
 
 // A message quotes a bounded part of what the desktop's files say, on one
-// line: an entry's 100,000-character Name leaves the box and its button on
+// line: an entry's 60,000-character Name leaves the box and its button on
 // the screen.
 TEST_F(SetupWindow, AMessageBoxQuotingAHugeNameStaysOnTheScreen) {
   wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({"Kemrith1011.longname"});

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ namespace {
 // is taken from the test's folder.
 struct Link {
   std::string at, text;
+};
+
+// A row of the shared-link tests: the options file is the user's link to
+// shared/Kemrith.conf, in a folder of the given mode, which is a link to
+// another file of the user's (or the options file itself).
+struct SharedLink {
+  const char* what;
+  fs::perms sharedMode;    // of the folder holding shared/Kemrith.conf
+  bool othersLink;         // shared/Kemrith.conf is a link of another user's
+  bool othersGroup;        // the shared folder's group is another user's
+  bool isLink;             // shared/Kemrith.conf is a link to private/secret.conf
+  bool saved;
 };
 
 class OptionStoreFileTest : public OptionStoreTest {
@@ -61,6 +74,10 @@ class OptionStoreFileTest : public OptionStoreTest {
     }
     return entries;
   }
+  // Sets both options through each row's links: a save writes the file the
+  // links name and keeps every link, or fails with every file and link as it
+  // was.
+  void ExpectSharedLinks(const std::vector<SharedLink>& cases);
   // The regular files under the test's folder (links are not followed).
   std::vector<std::string> RegularFiles() const {
     std::vector<std::string> files;
@@ -130,6 +147,15 @@ TEST_F(OptionStoreFileTest, ASaveThroughLinksWritesTheFileTheyNameAndKeepsThem) 
     fs::remove_all(m_root);
     fs::create_directories(m_root);
   }
+
+  // A linked folder without the file: it is made there.
+  fs::create_directories(m_root / "dotfiles/Tolvi");
+  MakeLinks({{"config/Tolvi", "../dotfiles/Tolvi"}});
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  EXPECT_TRUE(key.SetString("CurrentLanguage", "de_DE"));
+  EXPECT_TRUE(fs::is_symlink(m_root / "config/Tolvi"));
+  EXPECT_EQ(RegularFiles(), std::vector<std::string>{"dotfiles/Tolvi/Kemrith.conf"});
 }
 
 // A link that names nothing, or a file that may not be written: the save
@@ -184,6 +210,75 @@ TEST_F(OptionStoreFileTest, ALinkToNothingOrToAReadOnlyFileIsLeftAsItWas) {
   const auto before = Snapshot();
   EXPECT_FALSE(key.SetString("CurrentLanguage", "de_DE"));
   EXPECT_EQ(Snapshot(), before);
+}
+
+// Another user, for links and folders that are theirs (root gives them).
+constexpr uid_t kOtherUser = 54321;
+constexpr gid_t kOtherGroup = 54321;
+
+void OptionStoreFileTest::ExpectSharedLinks(const std::vector<SharedLink>& cases) {
+  const std::string secret = "Secret=sz:kept\nnot a value line\n";
+  for (const SharedLink& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(m_root / "shared");
+    WriteFile(m_root / "private/secret.conf", secret);
+    fs::permissions(m_root / "private/secret.conf", fs::perms(0600));
+    if (c.isLink)
+      MakeLinks({{"shared/Kemrith.conf", "/private/secret.conf"}});
+    else
+      WriteFile(m_root / "shared/Kemrith.conf", kBefore);
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown((m_root / "shared/Kemrith.conf").c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    if (c.othersGroup) {
+      ASSERT_EQ(::chown((m_root / "shared").c_str(), ::geteuid(), kOtherGroup), 0);
+    }
+    fs::permissions(m_root / "shared", c.sharedMode);
+    MakeLinks({{"config/Tolvi/Kemrith.conf", "/shared/Kemrith.conf"}});
+    const auto before = Snapshot();
+
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    EXPECT_EQ(key.SetString("CurrentLanguage", "de_DE"), c.saved);
+    EXPECT_EQ(key.SetDword("CurrentSettingsMode", 1), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(Snapshot(), before);
+    } else {
+      // The file the links name holds the values, and the links stay.
+      const fs::path named = m_root / (c.isLink ? "private/secret.conf" : "shared/Kemrith.conf");
+      EXPECT_NE(ReadFile(named).find("CurrentLanguage=sz:de_DE\n"), std::string::npos);
+      EXPECT_TRUE(fs::is_symlink(m_root / "config/Tolvi/Kemrith.conf"));
+      EXPECT_EQ(fs::is_symlink(m_root / "shared/Kemrith.conf"), c.isLink);
+    }
+    fs::permissions(m_root / "shared", fs::perms::owner_all);
+    fs::remove_all(m_root);
+    fs::create_directories(m_root);
+  }
+}
+
+TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkThatSomeoneElseCouldReplace) {
+  ExpectSharedLinks({
+      // Anyone may replace the link there with one of their own.
+      {"the user's link in a folder anyone may write", fs::perms(0777), false, false, true, false},
+      {"the user's link in a sticky folder", fs::perms(01777), false, false, true, true},
+      {"the user's link in a folder of the user's alone", fs::perms(0755), false, false, true, true},
+      {"the user's link in a folder of the user's own group", fs::perms(0775), false, false, true, true},
+      // No link there: the file is replaced in the folder the links led to.
+      {"a file in a folder anyone may write", fs::perms(0777), false, false, false, true},
+  });
+}
+
+// Another user replaced the file in a shared folder by a link to another
+// file of the user's: the save writes neither.
+TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkOfAnotherUsers) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root, to make links and folders owned by another user (uid " << kOtherUser << ")";
+  ExpectSharedLinks({
+      {"another user's link in a folder anyone may write", fs::perms(0777), true, false, true, false},
+      {"another user's link in a sticky folder", fs::perms(01777), true, false, true, false},
+      {"another user's link in a folder only the user may write", fs::perms(0755), true, false, true, false},
+      {"the user's link in a folder another group may write", fs::perms(0775), false, true, true, false},
+  });
 }
 
 // Runs `save` on a thread of its own while the FIFO's writing end is opened
@@ -253,8 +348,9 @@ void PadTo(std::string& text, std::size_t size) {
 }
 
 // A read keeps every value within the file's first kOptionFileMaxBytes and
-// skips a line longer than kOptionLineMaxBytes; a set that the next read
-// would lose fails and leaves the file as it was.
+// skips a line longer than kOptionLineMaxBytes, as written back too; a set
+// of a value whose own line the next read would skip fails and leaves the
+// file as it was.
 TEST_F(OptionStoreFileTest, AReadKeepsTheValuesWithinItsBoundsAndASetStaysWithinThem) {
   const std::size_t big = 1 << 20;
   // A line of `length` bytes before its break.
@@ -295,17 +391,9 @@ TEST_F(OptionStoreFileTest, AReadKeepsTheValuesWithinItsBoundsAndASetStaysWithin
     EXPECT_FALSE(key.QueryDword("Beyond", number));
   }
 
-  // Values that fill the file up to its bound: another would not be read
-  // back, and neither would a text too long for a line.
-  text.clear();
-  for (int i = 0; text.size() + 16 < kOptionFileMaxBytes; ++i)
-    text += "V" + std::to_string(1000000 + i) + "=dword:1\n";
-  WriteFile(StoreFile(), text);
-  OptionKey key;
-  ASSERT_TRUE(key.Open());
-  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
-  EXPECT_TRUE(ReadFile(StoreFile()) == text);  // not EXPECT_EQ: no diff of 60,000 lines
+  // A text too long for a line would not be read back.
   WriteFile(StoreFile(), kBefore);
+  OptionKey key;
   ASSERT_TRUE(key.Open());
   EXPECT_FALSE(key.SetString("Long", wxString('x', kOptionLineMaxBytes)));
   EXPECT_EQ(ReadFile(StoreFile()), kBefore);
@@ -317,13 +405,81 @@ TEST_F(OptionStoreFileTest, AReadKeepsTheValuesWithinItsBoundsAndASetStaysWithin
   EXPECT_TRUE(reader.QueryString("Fits", value, big));
   EXPECT_EQ(value, longest);
 
-  // Raw zero bytes that the writer escapes take a line past the bound.
-  text = "Raw=sz:" + std::string(3000, 'a') + std::string(1000, '\0') + "\n";
+  // Raw zero bytes that the writer escapes take a line past the bound: the
+  // value is not read, as it could not be written back.
+  text = "Raw=sz:" + std::string(3000, 'a') + std::string(1000, '\0') + "\nAfter=dword:6\n";
   WriteFile(StoreFile(), text);
   ASSERT_TRUE(key.Open());
-  EXPECT_TRUE(key.QueryString("Raw", value, big));
-  EXPECT_FALSE(key.SetDword("CurrentSettingsMode", 1));
-  EXPECT_TRUE(ReadFile(StoreFile()) == text);
+  EXPECT_FALSE(key.QueryString("Raw", value, big));
+  std::uint32_t number = 0;
+  EXPECT_TRUE(key.QueryDword("After", number) && number == 6);
+}
+
+// Files whose values the writer could not all write back within the bounds
+// (their lines grow with its escapes, or its first line takes the file past
+// its bound): the user's values are stored all the same, and so is every
+// other value the bound leaves room for, in its order; what lies past the
+// bound is dropped.
+TEST_F(OptionStoreFileTest, ASaveTakesTheUsersValuesWhateverWasRead) {
+  // Value lines "V<n>=dword:1" of `size` bytes in all, the last one made to fit.
+  const auto values = [](std::size_t size) {
+    std::string text;
+    for (int i = 0; size - text.size() > 40; ++i) text += "V" + std::to_string(1000000 + i) + "=dword:1\n";
+    return text + "Last=sz:" + std::string(size - text.size() - 9, 'x') + "\n";
+  };
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "V" + std::to_string(1000000 + i) + "=sz:abcdefghi\n";
+  const std::string header = "# Kemrith options: Name=type:value, type sz (text) or dword (number)\n";
+  const std::size_t language = std::string("CurrentLanguage=sz:de_DE\n").size();
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      // Lines within the bound that the writer's escapes double.
+      {"a 4,096-byte line of raw CR bytes",
+       "Raw=sz:" + std::string(kOptionLineMaxBytes - 7, '\r') + "\nOther=dword:5\n"},
+      {"a 4,096-byte line of raw zero bytes",
+       "Raw=sz:" + std::string(kOptionLineMaxBytes - 7, '\0') + "\nOther=dword:5\n"},
+      // As many values as the read takes: the writer's first line is more.
+      {"1 MiB of small values", values(kOptionFileMaxBytes)},
+      {"200,000 lines, 4.4 MB", lines},
+      // Room for the language's line, and not for the mode's after it.
+      {"a file the language fills up to its bound",
+       header + values(kOptionFileMaxBytes - header.size() - language)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(StoreFile(), c.text);
+    OptionKey key;
+    ASSERT_TRUE(key.Open());
+    EXPECT_TRUE(key.SetString("CurrentLanguage", "de_DE"));
+    EXPECT_TRUE(key.SetDword("CurrentSettingsMode", 1));
+
+    const std::string saved = ReadFile(StoreFile());
+    EXPECT_LE(saved.size(), kOptionFileMaxBytes);
+    OptionKey reader;
+    ASSERT_TRUE(reader.Open());
+    wxString read;
+    std::uint32_t mode = 0;
+    EXPECT_TRUE(reader.QueryString("CurrentLanguage", read));
+    EXPECT_EQ(read, "de_DE");
+    EXPECT_TRUE(reader.QueryDword("CurrentSettingsMode", mode));
+    EXPECT_EQ(mode, 1u);
+    // The other values that are kept are the file's first ones.
+    std::vector<std::string> before, after;
+    for (const auto& [text, lines] : {std::pair{&c.text, &before}, std::pair{&saved, &after}}) {
+      for (std::size_t start = 0, end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text->substr(start, end - start);
+        if (line[0] != '#' && line.rfind("Raw=", 0) != 0 && line.rfind("Current", 0) != 0) lines->push_back(line);
+      }
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin(), before.begin() + after.size()));
+    EXPECT_FALSE(reader.QueryString("Raw", read, 2 * kOptionLineMaxBytes));
+    // Stored again, the file stays as it is.
+    EXPECT_TRUE(reader.SetString("CurrentLanguage", "de_DE"));
+    EXPECT_TRUE(ReadFile(StoreFile()) == saved);  // not EXPECT_EQ: no diff of 60,000 lines
+  }
 }
 
 struct StartupRead {

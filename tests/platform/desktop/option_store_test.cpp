@@ -267,6 +267,32 @@ TEST_F(OptionStoreTest, TheStoreLiesUnderTheConfigurationHome) {
   }
 }
 
+// A text holding what is no Unicode character has no UTF-8 form: a code
+// point above U+10FFFF, which wx's FromUTF8 lets through, or half of a
+// surrogate pair. Such a text, or a name, is refused and the file is left
+// as it was, rather than stored empty.
+TEST_F(OptionStoreTest, ATextThatIsNoUnicodeIsRefused) {
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  ASSERT_TRUE(key.SetString("CurrentLanguage", "fr_FR"));
+  const std::string before = ReadFile(StoreFile());
+  const wxString aboveUnicode = wxString::FromUTF8("\xF4\x9F\x98\x80");  // U+11F600
+  ASSERT_EQ(aboveUnicode.length(), 1u);
+  for (const wxString& text : {aboveUnicode, "de" + aboveUnicode, wxString(wxUniChar(0xD800)),
+                               wxString(wxUniChar(0xDFFF)) + "x"}) {
+    EXPECT_FALSE(key.SetString("CurrentLanguage", text));
+    EXPECT_FALSE(key.SetDword("Current" + text, 1));
+    EXPECT_EQ(ReadFile(StoreFile()), before);
+  }
+  wxString language;
+  EXPECT_TRUE(key.QueryString("CurrentLanguage", language));
+  EXPECT_EQ(language, "fr_FR");
+  // The last of Unicode's code points is one.
+  EXPECT_TRUE(key.SetString("Last", wxString(wxUniChar(0x10FFFF))));
+  EXPECT_TRUE(key.QueryString("Last", language));
+  EXPECT_EQ(language, wxString(wxUniChar(0x10FFFF)));
+}
+
 TEST_F(OptionStoreTest, NamesThatTheFileCannotHoldAreRefused) {
   OptionKey key;
   ASSERT_TRUE(key.Open());

@@ -5,18 +5,120 @@
 // are those for a plain marker with the marker replaced by it, so it is
 // never split, never filled in again, and never the program or one of the
 // words that decide what runs (env's options, assignments and program), the
-// transform appended after it included. Seeds and a dictionary:
-// fuzz/seeds/fuzz_desktop_exec/, fuzz/fuzz_desktop_exec.dict.
+// transform appended after it included. Which words env reads itself is
+// told by a model of GNU env's grammar of its own, written from env(1) and
+// `env --help` (coreutils 9.1), not by Setup's reader. Seeds and a
+// dictionary: fuzz/seeds/fuzz_desktop_exec/, fuzz/fuzz_desktop_exec.dict.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "setup/desktop_exec.h"
 #include "setup/desktop_handler.h"
 #include "setup/setup_command.h"
 
 namespace {
+
+// env's options as its manual gives them: "-i, --ignore-environment", and so
+// on; "Mandatory arguments to long options are mandatory for short options
+// too", and an optional one ("--block-signal[=SIG]") only follows '='.
+enum Argument { kNoArgument, kMandatory, kOptional };
+struct ManualOption {
+  char letter;  // 0: none
+  const char* name;
+  Argument argument;
+  // "process and split S into separate arguments": any word may be env's.
+  bool splits;
+  // Nothing is run: --help and --version end env, and -0 with a command is
+  // refused ("cannot specify --null (-0) with command").
+  bool runsNothing;
+};
+const ManualOption kManual[] = {
+    {'i', "ignore-environment", kNoArgument, false, false},
+    {'0', "null", kNoArgument, false, true},
+    {'u', "unset", kMandatory, false, false},
+    {'C', "chdir", kMandatory, false, false},
+    {'S', "split-string", kMandatory, true, false},
+    {0, "block-signal", kOptional, false, false},
+    {0, "default-signal", kOptional, false, false},
+    {0, "ignore-signal", kOptional, false, false},
+    {0, "list-signal-handling", kNoArgument, false, false},
+    {'v', "debug", kNoArgument, false, false},
+    {0, "help", kNoArgument, false, true},
+    {0, "version", kNoArgument, false, true},
+};
+
+// "env [OPTION]... [-] [NAME=VALUE]... [COMMAND [ARG]...]": how many of the
+// words, env's own first, decide what runs: env's options with their
+// arguments, "A mere - implies -i", the assignments, then the command. All
+// of them where env runs no command: one of its words is no option, the
+// start of several long ones or one without its argument, splits, or runs
+// nothing, or no command follows.
+size_t EnvWordsByTheManual(const std::vector<std::string>& words) {
+  const size_t all = words.size();
+  size_t next = 1;
+  bool splits = false, runsNothing = false;
+  const auto apply = [&](const ManualOption& option) {
+    splits = splits || option.splits;
+    runsNothing = runsNothing || option.runsNothing;
+  };
+  while (next < all) {
+    const std::string word = words[next];
+    if (word == "--") {
+      ++next;
+      break;
+    }
+    if (word.size() < 2 || word[0] != '-') break;
+    ++next;
+    if (word[1] == '-') {  // getopt_long: a name, or any start of one name alone
+      const size_t equals = word.find('=');
+      const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      const ManualOption* match = nullptr;
+      int starts = 0;
+      for (const ManualOption& option : kManual) {
+        if (name == option.name) {
+          match = &option;
+          starts = 1;
+          break;
+        }
+        if (std::string(option.name).compare(0, name.size(), name) == 0) {
+          match = &option;
+          ++starts;
+        }
+      }
+      if (starts != 1) return all;
+      if (equals != std::string::npos && match->argument == kNoArgument) return all;
+      if (equals == std::string::npos && match->argument == kMandatory && next++ == all) return all;
+      apply(*match);
+      continue;
+    }
+    for (size_t at = 1; at < word.size(); ++at) {  // getopt: letters, one byte each
+      const ManualOption* match = nullptr;
+      for (const ManualOption& option : kManual)
+        if (option.letter != 0 && option.letter == word[at]) match = &option;
+      if (match == nullptr) return all;
+      apply(*match);
+      if (match->argument != kMandatory) continue;
+      if (at + 1 == word.size() && next++ == all) return all;
+      break;
+    }
+  }
+  if (next < all && words[next] == "-") ++next;
+  while (next < all && words[next].find('=') != std::string::npos) ++next;
+  return next == all || splits || runsNothing ? all : next + 1;
+}
+
+// The system's env, as the manual's words are about: "env" on PATH, or a path
+// to /usr/bin/env.
+bool IsEnv(const std::string& word) {
+  std::error_code error;
+  return word == "env" || (!word.empty() && word[0] == '/' &&
+                           std::filesystem::equivalent(word, "/usr/bin/env", error));
+}
 
 // UTF-8 of Unicode's code points, as a key file holds it: no overlong forms,
 // no surrogates, nothing above U+10FFFF (the toolkit asserts on those).
@@ -97,12 +199,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!passed || withMarker[0].empty()) __builtin_trap();
 
   // The program that runs, and every word before it that env reads itself,
-  // are the opener's own, never the file's.
+  // are the opener's own, never the file's; and they are the words that
+  // env's manual gives.
   const StartedProgram started = ProgramToStart(withMarker);
   if (started.index >= started.commandEnd || started.commandEnd > withMarker.size() ||
       started.name != withMarker[started.index])
     __builtin_trap();
-  for (size_t i = 0; i < started.commandEnd; ++i)
+  std::vector<std::string> words;
+  for (const wxString& word : withMarker) words.push_back(word.utf8_string());
+  const size_t decide = IsEnv(words[0]) ? EnvWordsByTheManual(words) : 1;
+  if (started.commandEnd != decide) __builtin_trap();
+  for (size_t i = 0; i < decide; ++i)
     if (withMarker[i].Contains(marker)) __builtin_trap();
   // The file's own name changes nothing of that, nor does the transform
   // appended after it.

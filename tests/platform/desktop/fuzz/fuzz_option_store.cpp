@@ -6,12 +6,13 @@
 //
 // A file that may be read opens. Storing the text and a number keeps every
 // value read from the file as it read (names, types and escapes survive the
-// writer) and both read back. A file of short lines that may be written
-// always takes them, one that may not fails every set, and a failed set
-// leaves the file as it was, bytes and mode. A link stays a link, the file
-// keeps its mode and no temporary file is left; storing the same values
-// again gives the same bytes. Every input's files are removed after it, and
-// the folder at exit.
+// writer) and both read back. A file that may be written always takes the
+// number, and the text where it holds only Unicode's characters (others it
+// refuses); one that may not fails every set, and a failed set leaves the
+// file as it was, bytes and mode. What is written stays within the file's
+// and the lines' bounds. A link stays a link, the file keeps its mode and no
+// temporary file is left; storing the same values again gives the same
+// bytes. Every input's files are removed after it, and the folder at exit.
 
 #include <unistd.h>
 
@@ -116,10 +117,19 @@ std::vector<wxString> Names(const std::string& text) {
   return names;
 }
 
+// Unicode's characters only: wx lets code points above U+10FFFF into a text.
+bool IsUnicode(const wxString& text) {
+  for (const wxUniChar c : text) {
+    const auto code = static_cast<std::uint32_t>(c.GetValue());
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 // A name the file can hold: not empty, no '=' or line break, no leading '#'.
 bool Storable(const wxString& name) {
   return !name.empty() && name.length() <= 64 && name[0] != '#' &&
-         name.find_first_of("=\r\n") == wxString::npos;
+         name.find_first_of("=\r\n") == wxString::npos && IsUnicode(name);
 }
 
 // The text to store: UTF-8 where it is, each byte a character where not, so
@@ -180,14 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool stored = key.SetDword(probe, 7);
   Check(!textStored || stored);  // nothing the text was stored beside stops a number
   if (!readable || !writable) Check(!stored);
-  // Escapes at most double a line: a file of short ones is always written back.
-  if (readable && writable && LongestLine(file) <= kOptionLineMaxBytes / 2)
-    Check(textStored && stored);
+  // Whatever the file held: the text's own line is far within its bound.
+  if (readable && writable) Check(stored && textStored == IsUnicode(text));
   Check(fs::is_symlink(path) == throughLink);
   Check(fs::status(target).permissions() == mode);
   if (!stored) {
     Check(!readable || Bytes(target) == file);
   } else {
+    const std::string written = Bytes(target);
+    Check(written.size() <= kOptionFileMaxBytes && LongestLine(written) <= kOptionLineMaxBytes);
     OptionKey reread(path.string());
     Check(reread.Open());
     for (size_t i = 0; i < names.size(); ++i) {

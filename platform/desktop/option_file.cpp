@@ -1,0 +1,228 @@
+#include "platform/desktop/option_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(m_fd, other.m_fd);
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int Get() const { return m_fd; }
+  bool IsOpen() const { return m_fd >= 0; }
+  // Closes it now, and whether that went well: a write may fail only then.
+  bool Close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+ private:
+  int m_fd;
+};
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// As many links as the kernel follows in one path.
+constexpr int kLinkLimit = 40;
+
+// Nobody but this user or root.
+bool Ours(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// Whether the group is this user's alone: the user's own group that lists
+// nobody else, as a desktop gives each user (its umask 002 makes folders
+// that group may write).
+bool OwnGroup(gid_t group) {
+  if (group != ::getegid()) return false;
+  std::vector<char> buffer(16384);
+  struct passwd user {};
+  struct passwd* foundUser = nullptr;
+  struct group entry {};
+  struct group* foundGroup = nullptr;
+  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &foundUser) != 0 ||
+      foundUser == nullptr ||
+      ::getgrgid_r(group, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &foundGroup) != 0 ||
+      foundGroup == nullptr)
+    return false;
+  for (char** member = entry.gr_mem; *member != nullptr; ++member)
+    if (std::strcmp(*member, user.pw_name) != 0) return false;
+  return true;
+}
+
+// Whether nobody but this user or root can have made or changed a link: it
+// is theirs, and so is its folder, which nobody else may write or which is
+// sticky (where nobody else may replace a link of theirs).
+bool TrustedLink(const struct stat& link, const struct stat& folder) {
+  const bool othersWrite = (folder.st_mode & S_IWOTH) != 0 ||
+                           ((folder.st_mode & S_IWGRP) != 0 && !OwnGroup(folder.st_gid));
+  return Ours(link.st_uid) && Ours(folder.st_uid) && (!othersWrite || (folder.st_mode & S_ISVTX) != 0);
+}
+
+// The names of a path, from its start.
+std::deque<std::string> Names(const std::string& path) {
+  std::deque<std::string> names;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) names.emplace_back(path, start, end - start);
+    start = end + 1;
+  }
+  return names;
+}
+
+// The file a save replaces: its folder, open, and its name there.
+struct Target {
+  Descriptor folder;
+  std::string name;
+};
+
+// Walks the path as the kernel would, a name at a time from the folder
+// reached so far, following only trusted links. The file itself may be
+// missing, where no link named it.
+bool Resolve(const std::string& path, Target& target) {
+  const int openFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  Descriptor folder(::open(!path.empty() && path[0] == '/' ? "/" : ".", openFolder));
+  std::deque<std::string> names = Names(path);
+  int links = 0;
+  bool fileNamedByLink = false;  // a link gave the last name: one that names nothing is no file
+  while (folder.IsOpen() && !names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    if (name == ".") continue;
+    const bool last = names.empty();
+    struct stat entry {};
+    if (::fstatat(folder.Get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT || !last || fileNamedByLink || name == "..") return false;
+      target = {std::move(folder), name};
+      return true;
+    }
+    if (S_ISLNK(entry.st_mode)) {
+      struct stat here {};
+      if (++links > kLinkLimit || ::fstat(folder.Get(), &here) != 0 || !TrustedLink(entry, here))
+        return false;
+      char text[PATH_MAX];
+      const ssize_t length = ::readlinkat(folder.Get(), name.c_str(), text, sizeof text);
+      if (length <= 0 || static_cast<std::size_t>(length) == sizeof text) return false;
+      const std::string linked(text, static_cast<std::size_t>(length));
+      fileNamedByLink = fileNamedByLink || last;
+      std::deque<std::string> more = Names(linked);
+      names.insert(names.begin(), more.begin(), more.end());
+      if (linked[0] == '/') folder = Descriptor(::open("/", openFolder));
+      continue;
+    }
+    if (last) {
+      if (name == "..") return false;
+      target = {std::move(folder), name};
+      return true;
+    }
+    folder = Descriptor(::openat(folder.Get(), name.c_str(), openFolder | O_NOFOLLOW));
+  }
+  return false;  // a folder that cannot be opened, or a path that names a folder
+}
+
+// A new file of its own beside `name` in the folder, named after it.
+Descriptor CreateTemporary(int folder, const std::string& name, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = name + ".";
+    for (int i = 0; i < 6; ++i) temporary += kLetters[letter(random)];
+    Descriptor fd(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.IsOpen() || errno != EEXIST) return fd;
+  }
+  return Descriptor();
+}
+
+}  // namespace
+
+bool ReadOptionFile(const std::string& path, std::size_t limit, std::string& text) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen()) return false;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // Read straight into one buffer of the file's size, which grows only for a
+  // file that grows meanwhile.
+  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  std::string bytes(std::min(size, limit) + 1, '\0');
+  std::size_t done = 0;
+  while (done < limit + 1) {
+    if (done == bytes.size()) bytes.resize(std::min(limit + 1, 2 * bytes.size()));
+    const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  if (bytes.size() > limit) {
+    const std::size_t lastBreak = bytes.rfind('\n');
+    bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
+  text = std::move(bytes);
+  return true;
+}
+
+bool ReplaceOptionFile(const std::string& path, const std::string& text) {
+  Target target;
+  if (!Resolve(path, target)) return false;
+  const int folder = target.folder.Get();
+  const char* name = target.name.c_str();
+
+  // The new file takes the old one's mode. A file that may not be written
+  // (read-only, as its mode says even to root) stays as it is, though the
+  // rename could replace it; so does anything but a regular file.
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::faccessat(folder, name, W_OK, 0) != 0)
+      return false;
+    mode = old.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  std::string temporary;
+  Descriptor fd = CreateTemporary(folder, target.name, temporary);
+  if (!fd.IsOpen()) return false;
+  bool ok = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
+  ok = fd.Close() && ok;
+  if (ok) ok = ::renameat(folder, temporary.c_str(), folder, name) == 0;
+  if (!ok) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return false;
+  }
+  // The rename itself must reach the disk too.
+  const Descriptor written(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (written.IsOpen()) ::fsync(written.Get());
+  return true;
+}
