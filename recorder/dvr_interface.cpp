@@ -80,8 +80,8 @@ constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 constexpr PartRead kIdentityRead[] = {ReadIdentity};
 
 // How far a clock read back may lie from the time written moved on by the
-// time since: the recorder counts whole seconds, the written time was cut to
-// a whole second, and the recorder set it a moment before the write's answer.
+// time since: the recorder counts whole seconds, and the written time was cut
+// to a whole second.
 constexpr std::chrono::seconds kClockTolerance{2};
 
 // Syncs whose clock write waits for its re-read; far more than can be queued.
@@ -297,8 +297,9 @@ void dvr_interface::Write(int32_t id, DeviceRecord& request) {
     // the payload in place is safe.
     request.utcOffset = LocalUtcOffset();
     request.dstFlag = 0;
+    const auto sent = m_clock();
     const CommandResult written = WriteClock(m_storage, request);
-    if (written) RememberClock(request);
+    if (written) RememberClock(request, sent, m_clock());
     ReportWrite(written, request, PART_CLOCK, true);
   } else if (id == MSG_WRITE_SETTINGS) {
     ReportWrite(WriteSettings(m_storage, request), request, PART_SETTINGS, true);
@@ -325,11 +326,13 @@ void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& reque
   if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
 }
 
-void dvr_interface::RememberClock(const DeviceRecord& written) {
+void dvr_interface::RememberClock(const DeviceRecord& written,
+                                  std::chrono::steady_clock::time_point sent,
+                                  std::chrono::steady_clock::time_point answered) {
   if (written.syncTag == 0) return;
   if (m_clockWrites.size() == kClockWritesKept) m_clockWrites.erase(m_clockWrites.begin());
-  m_clockWrites.push_back(
-      {written.driveLetter, written.syncTag, static_cast<uint32_t>(written.clock), m_clock()});
+  m_clockWrites.push_back({written.driveLetter, written.syncTag,
+                           static_cast<uint32_t>(written.clock), sent, answered});
 }
 
 bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
@@ -344,12 +347,16 @@ bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_cloc
   m_clockWrites.erase(write);
   // Not read back at all is the bridge's to tell.
   if (!(read.partsRead & PART_CLOCK)) return true;
-  // The clock was read somewhere between `from` and `to`.
+  // The recorder set its clock somewhere between the write's start and its
+  // answer (one that answers late may have set it as the command arrived),
+  // and the clock was read somewhere between `from` and `to`: the least it
+  // can have moved on is from the answer to `from`, the most from the start
+  // to `to`.
   using Seconds = std::chrono::duration<double>;
-  const double earliest = written.written + Seconds(from - written.at).count() -
+  const double earliest = written.written + Seconds(from - written.answered).count() -
                           Seconds(kClockTolerance).count();
   const double latest =
-      written.written + Seconds(to - written.at).count() + Seconds(kClockTolerance).count();
+      written.written + Seconds(to - written.sent).count() + Seconds(kClockTolerance).count();
   const double clock = static_cast<double>(read.clock);
   return clock >= earliest && clock <= latest;
 }

@@ -82,8 +82,10 @@ class dvr_interface final : public module {
   // nothing more: the recorder stopped answering.
   void ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part, bool reread);
 
-  // A clock the recorder took, for the re-read of the sync that wrote it.
-  void RememberClock(const DeviceRecord& written);
+  // A clock the recorder took, for the re-read of the sync that wrote it:
+  // `sent` just before the command went out, `answered` once it came back.
+  void RememberClock(const DeviceRecord& written, std::chrono::steady_clock::time_point sent,
+                     std::chrono::steady_clock::time_point answered);
   // Whether the clock read in `read` (between `from` and `to`) is the one
   // that sync wrote moved on by the time since; forgets that write.
   bool ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
@@ -93,12 +95,13 @@ class dvr_interface final : public module {
   std::unique_ptr<DriveTable> driveTable;
   DriveStates m_drives;  // the worker's own
   // Clocks written and not yet read back: the drive, the sync, the time
-  // written and when.
+  // written, and when the write went out and came back.
   struct ClockWrite {
     uint8_t letter;
     uint8_t syncTag;
     uint32_t written;
-    std::chrono::steady_clock::time_point at;
+    std::chrono::steady_clock::time_point sent;
+    std::chrono::steady_clock::time_point answered;
   };
   std::vector<ClockWrite> m_clockWrites;  // oldest first
   PauseFunction m_pause;
