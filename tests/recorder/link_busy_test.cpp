@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::HeldTasks;
 using recorder_test::kModelII;
 using recorder_test::LinkFixture;
@@ -30,6 +31,7 @@ using recorder_test::RecorderTasks;
 using recorder_test::ScheduledSettings;
 using recorder_test::Selects;
 using recorder_test::Slots;
+using recorder_test::SyncAndSettle;
 using test_support::BecomingReadyFault;
 using test_support::CommandGate;
 using test_support::EmulatedCommandKind;
@@ -46,23 +48,6 @@ const Slots kRecorderWeek = {3, 59, 115};       // a task in each packet of kind
 const Slots kEditedWeek = {3, 40, 59, 96, 115, 152};
 
 const Trace kScheduledSelects = {"SELECT 25", "SELECT 28#2", "SELECT 28#1", "SELECT 28#0"};
-
-// What the schedule editor's OK does.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
-
-template <typename Sync>
-recorder_test::Report SyncAndSettle(LinkFixture& link, Sync sync) {
-  const size_t before = link.Reports().size();
-  sync();
-  EXPECT_TRUE(link.WaitForReports(before + 1));
-  EXPECT_TRUE(link.Settle());
-  return link.Reports().back();
-}
 
 // An identity page answered with a byte the tool never reads changed.
 EmulatedFault IdentityByteFault(uint8_t at, uint8_t value) {

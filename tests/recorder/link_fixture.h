@@ -154,4 +154,14 @@ class LinkFixture {
   std::vector<Report> m_reports;
 };
 
+// A sync, then its answer, with both workers idle again.
+template <typename Sync>
+Report SyncAndSettle(LinkFixture& link, Sync sync) {
+  const size_t before = link.Reports().size();
+  sync();
+  EXPECT_TRUE(link.WaitForReports(before + 1));
+  EXPECT_TRUE(link.Settle());
+  return link.Reports().back();
+}
+
 }  // namespace recorder_test

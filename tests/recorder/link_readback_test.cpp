@@ -21,6 +21,7 @@
 namespace {
 
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::HeldTasks;
 using recorder_test::kModelI;
@@ -31,6 +32,7 @@ using recorder_test::Model;
 using recorder_test::RecorderTasks;
 using recorder_test::ScheduledSettings;
 using recorder_test::Slots;
+using recorder_test::SyncAndSettle;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
@@ -66,23 +68,6 @@ SettingsRecord RecorderSettings(const EmulatedDrive& drive) {
 
 int64_t RecorderClock(const EmulatedDrive& drive) {
   return GetLe32(drive.Page(MODE_PAGE_CLOCK).data());
-}
-
-// What the schedule editor's OK does.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
-
-template <typename Sync>
-recorder_test::Report SyncAndSettle(LinkFixture& link, Sync sync) {
-  const size_t before = link.Reports().size();
-  sync();
-  EXPECT_TRUE(link.WaitForReports(before + 1));
-  EXPECT_TRUE(link.Settle());
-  return link.Reports().back();
 }
 
 // Each part a sync writes, answered GOOD and then read back as the recorder

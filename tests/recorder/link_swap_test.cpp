@@ -17,6 +17,7 @@
 namespace {
 
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::kModelI;
 using recorder_test::kModelII;
@@ -36,14 +37,6 @@ using Ids = std::vector<int32_t>;
 using Trace = std::vector<std::string>;
 
 constexpr Model kRq2936{"RQ2936", SCHEDULE_KIND_II};
-
-// What the schedule editor's OK does.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
 
 bool AnyCommand(const EmulatedCommand&) { return true; }
 
