@@ -213,6 +213,11 @@ void DriveStates::EndSync(uint8_t letter) {
   it->second.checkedSame = false;
 }
 
+bool DriveStates::FailedSinceConnected(uint8_t letter) const {
+  const auto it = m_drives.find(letter);
+  return it != m_drives.end() && it->second.retriesSpent > 0;
+}
+
 std::vector<uint8_t> DriveStates::TakeDueRetries(TimePoint now) {
   std::vector<uint8_t> due;
   for (auto& [letter, drive] : m_drives) {

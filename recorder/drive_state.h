@@ -124,6 +124,10 @@ class DriveStates {
   // The sync's last write went: the next sync asks who answers again.
   void EndSync(uint8_t letter);
 
+  // A connect of the drive failed, or a command to it timed out, and it has
+  // not been connected since: that was told already.
+  bool FailedSinceConnected(uint8_t letter) const;
+
   // The drives whose retry is due at `now`, which is taken for each.
   std::vector<uint8_t> TakeDueRetries(TimePoint now);
   // Whether a retry is waiting (tests; the module's idle look).

@@ -250,11 +250,15 @@ void dvr_interface::ReadAll(const DeviceRecord& request) {
   const auto from = m_clock();
   if (!ReadParts(m_storage, record, kFullRead, m_pause)) return Apply(letter, DriveEvent::kTimedOut);
   const auto to = m_clock();
+  const bool failedBefore = m_drives.FailedSinceConnected(letter);
   const DriveEvent who = m_drives.Identify(letter, record);
   Apply(letter, who);
   // Another recorder answers under the drive: what was read is not the
   // connection's, and the sync that asked for it wrote to the wrong one.
   if (who == DriveEvent::kOtherIdentity) return;
+  // Tried again and still not able to say who it is: the bridge has said it
+  // is not usable, and says nothing new.
+  if (failedBefore && m_drives.StateOf(letter) == DriveState::kNotReady) return;
   if (!ClockKept(record, from, to)) record.notKept |= PART_CLOCK;
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }

@@ -332,6 +332,7 @@ TEST(LinkBusy, TheLinksOwnRetriesAreFewAndNeverAskAConnectedRecorder) {
     ASSERT_TRUE(link.Settle());
     EXPECT_TRUE(drive.Trace().empty()) << "the tries are spent";
     EXPECT_EQ(link.bridge->CurrentDrive(), 0);
+    EXPECT_EQ(link.ReportIds(), Ids{MSG_DISCONNECTED}) << "not usable: told once";
   }
   {
     SCOPED_TRACE("connected");
