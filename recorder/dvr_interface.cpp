@@ -87,18 +87,9 @@ constexpr std::chrono::seconds kClockTolerance{2};
 // Syncs whose clock write waits for its re-read; far more than can be queued.
 constexpr size_t kClockWritesKept = 16;
 
-// What a write failure and a re-read carry: the drive, the sync's tag and
-// the connection it was meant for.
-DeviceRecord TaggedRecord(const DeviceRecord& request) {
-  DeviceRecord record = MakeClearedRecord(request.driveLetter);
-  record.syncTag = request.syncTag;
-  record.connection = request.connection;
-  return record;
-}
-
-// A connection's first full read, or a sync's re-read: the drive, the sync's
-// tag and the connection it is meant for.
-DeviceRecord ReadRequest(uint8_t letter, uint16_t connection, uint8_t syncTag = 0) {
+// What a connect, a read, a write failure and a re-read carry: the drive,
+// the connection they are meant for and the sync's tag (0: no sync's).
+DeviceRecord RequestRecord(uint8_t letter, uint16_t connection, uint8_t syncTag = 0) {
   DeviceRecord record = MakeClearedRecord(letter);
   record.connection = connection;
   record.syncTag = syncTag;
@@ -175,14 +166,16 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
     case DriveAction::kNone:
       break;
     case DriveAction::kConnect: {
-      DeviceRecord connect = ReadRequest(letter, m_drives.ConnectionOf(letter));
+      DeviceRecord connect = RequestRecord(letter, m_drives.ConnectionOf(letter));
       Notify(MSG_CONNECT, MessagePayload::Record(connect));
       break;
     }
-    case DriveAction::kRead:
+    case DriveAction::kRead: {
+      const DeviceRecord read = RequestRecord(letter, m_drives.ConnectionOf(letter));
       Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
-      Notify(MSG_READ_ALL, MessagePayload::Record(ReadRequest(letter, m_drives.ConnectionOf(letter))));
+      Notify(MSG_READ_ALL, MessagePayload::Record(read));
       break;
+    }
     case DriveAction::kAskWho:
       AskWho(letter);
       break;
@@ -191,26 +184,27 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
       Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
       break;
     case DriveAction::kDisconnect:
-      if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+    case DriveAction::kEnterAgain:
+      if (kind == DRIVE_WITHOUT_DATA_FILES) {
+        Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+      }
+      // Another recorder there: taken out and entered again, as by its
+      // removal and its arrival.
+      if (row.action == DriveAction::kEnterAgain) Enter(letter);
       break;
     case DriveAction::kTellNoCard:
       Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
       break;
-    case DriveAction::kEnterAgain: {
-      // Taken out and entered again, as by its removal and its arrival.
-      if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
-      driveTable->Add(letter);
-      const bool alone = driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
-                         driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1;
-      Apply(letter, alone ? DriveEvent::kArrived : DriveEvent::kArrivedBeside);
-      break;
-    }
   }
 }
 
 void dvr_interface::Arrive(uint8_t letter) {
   const CommandResult answer = InquireRecorder(m_storage, letter);
-  if (!answer) return Apply(letter, EventOfInquiry(answer, DriveEvent::kArrived));
+  if (answer) return Enter(letter);
+  Apply(letter, EventOfInquiry(answer, DriveEvent::kArrived));
+}
+
+void dvr_interface::Enter(uint8_t letter) {
   driveTable->Add(letter);  // its kind decides, as the table tells it
   const bool alone = driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
                      driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1;
@@ -246,9 +240,11 @@ void dvr_interface::Idle() {
 
 void dvr_interface::ReadAll(const DeviceRecord& request) {
   const uint8_t letter = request.driveLetter;
-  DeviceRecord record = ReadRequest(letter, m_drives.ConnectionOf(letter), request.syncTag);
+  DeviceRecord record = RequestRecord(letter, m_drives.ConnectionOf(letter), request.syncTag);
   const auto from = m_clock();
-  if (!ReadParts(m_storage, record, kFullRead, m_pause)) return Apply(letter, DriveEvent::kTimedOut);
+  if (!ReadParts(m_storage, record, kFullRead, m_pause)) {
+    return Apply(letter, DriveEvent::kTimedOut);
+  }
   const auto to = m_clock();
   const bool failedBefore = m_drives.FailedSinceConnected(letter);
   const DriveEvent who = m_drives.Identify(letter, record);
@@ -320,7 +316,7 @@ void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& reque
   if (written.outcome() == CommandOutcome::kTimedOut) {
     return Apply(request.driveLetter, DriveEvent::kTimedOut);
   }
-  DeviceRecord tagged = TaggedRecord(request);
+  DeviceRecord tagged = RequestRecord(request.driveLetter, request.connection, request.syncTag);
   if (!written) {
     DeviceRecord failed = tagged;
     failed.writePart = part;
@@ -418,7 +414,7 @@ void dvr_interface::Handle(ModuleMessage& message) {
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
-      ReadAll(record != nullptr ? *record : ReadRequest(letter, connection));
+      ReadAll(record != nullptr ? *record : RequestRecord(letter, connection));
       break;
     case MSG_READ_SCHEDULE_PACKET:
       ReadNextPacket(*record);

@@ -57,8 +57,11 @@ class dvr_interface final : public module {
   // The drive's state moved by `event`, and the row's action carried out.
   void Apply(uint8_t letter, DriveEvent event);
   // Asks the drive whether a recorder answers there, and enters it as an
-  // arrival: the only recorder drive without data files is connected.
+  // arrival.
   void Arrive(uint8_t letter);
+  // A recorder drive goes into the table: the only one without data files
+  // is connected, another stands by.
+  void Enter(uint8_t letter);
   // A re-check of a drive in the table: still there, gone, not answering.
   void Recheck(uint8_t letter);
   // Reads who answers on a connected drive and applies what it says; the

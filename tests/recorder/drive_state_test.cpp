@@ -151,8 +151,12 @@ TEST(DriveStates, ARetryIsTakenOnceWhenItIsDue) {
   DriveTable table(storage);
   DriveStates drives(table);
   const Clock::time_point start = Clock::now();
-  for (const E event : {E::kArrived, E::kMedium, E::kIdentityUnread}) drives.Apply('E', event, start);
-  for (const E event : {E::kArrived, E::kMedium, E::kIdentityRead}) drives.Apply('F', event, start);
+  for (const E event : {E::kArrived, E::kMedium, E::kIdentityUnread}) {
+    drives.Apply('E', event, start);
+  }
+  for (const E event : {E::kArrived, E::kMedium, E::kIdentityRead}) {
+    drives.Apply('F', event, start);
+  }
   EXPECT_TRUE(drives.TakeDueRetries(start + std::chrono::milliseconds(1999)).empty());
   EXPECT_EQ(drives.TakeDueRetries(start + std::chrono::seconds(2)), std::vector<uint8_t>{'E'});
   EXPECT_TRUE(drives.TakeDueRetries(start + std::chrono::hours(1)).empty());

@@ -74,7 +74,8 @@ EmulatedFault BusyForAWhile() {
   return fault;
 }
 const Busy kBusy[] = {
-    {"NOT READY three times", NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_IDENTITY, 0, 3)},
+    {"NOT READY three times",
+     NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_IDENTITY, 0, 3)},
     {"becoming ready for 3 s", BusyForAWhile()},
 };
 
