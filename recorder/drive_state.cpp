@@ -83,11 +83,18 @@ bool AwaitsRetry(DriveState state) { return state == S::kNotReady || state == S:
 
 std::span<const DriveTransition> DriveTransitions() { return kTransitions; }
 
-DriveTransition NextDriveState(DriveState state, DriveEvent event) {
+namespace {
+const DriveTransition* FindRow(DriveState state, DriveEvent event) {
   for (const DriveTransition& row : kTransitions) {
-    if (row.from == state && row.event == event) return row;
+    if (row.from == state && row.event == event) return &row;
   }
-  return {state, event, state, A::kNone};
+  return nullptr;
+}
+}  // namespace
+
+DriveTransition NextDriveState(DriveState state, DriveEvent event) {
+  const DriveTransition* row = FindRow(state, event);
+  return row != nullptr ? *row : DriveTransition{state, event, state, A::kNone};
 }
 
 bool InDriveTable(DriveState state) {
@@ -128,7 +135,9 @@ const char* DriveEventName(DriveEvent event) {
 
 DriveTransition DriveStates::Apply(uint8_t letter, DriveEvent event, TimePoint now) {
   Drive& drive = At(letter);
-  const DriveTransition row = NextDriveState(drive.state, event);
+  const DriveTransition* found = FindRow(drive.state, event);
+  if (found == nullptr) return NextDriveState(drive.state, event);  // changes nothing
+  const DriveTransition row = *found;
   drive.state = row.to;
 
   if (InDriveTable(row.to)) {

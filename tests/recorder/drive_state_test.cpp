@@ -66,6 +66,7 @@ const Walk kWalks[] = {
      {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
       {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {0, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 2},
+      {1, E::kMedium, S::kNotReady, A::kNone, true, false, 2},  // no row: nothing changes
       {2, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
       {2, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {2, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 6},
