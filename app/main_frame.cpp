@@ -137,6 +137,8 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_bridge = new app_module_bridge(m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this),
                                    *m_notice, *m_storage);
   m_dvr = new dvr_interface(*m_storage);
+  if (options.deviceClock) m_dvr->SetClockForTesting(options.deviceClock);
+  if (options.devicePause) m_dvr->SetPauseForTesting(options.devicePause);
 
   BuildLayout();
   BuildPages();

@@ -4,8 +4,10 @@
 // tab and settings mode, and turns the bridge's notifications into banner
 // texts, page data and page states.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,10 @@ struct MainFrameOptions {
   platform::Storage* storage = nullptr;  // null: the machine's drives
   bool watchDevices = true;              // false: only DeviceWatcher::Inject
   const DeviceWatcherOptions* watcher = nullptr;  // null: the machine's defaults
+  // The device worker's time and its pauses for a recorder becoming ready;
+  // null: the machine's clock, and sleeping.
+  std::function<std::chrono::steady_clock::time_point()> deviceClock;
+  std::function<void(std::chrono::milliseconds)> devicePause;
 };
 
 // What the main window takes from the DvrInfo when the bridge reports, so that

@@ -57,13 +57,6 @@ SyncResult ResultOf(bool refused, bool notKept, bool unread) {
   return unread ? SyncResult::kUnconfirmed : SyncResult::kConfirmed;
 }
 
-bool SameBytes(const SettingsRecord& a, const SettingsRecord& b, const SettingsMask& compared) {
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (compared[i] && a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void app_module_bridge::Handle(ModuleMessage& message) {
@@ -187,7 +180,7 @@ void app_module_bridge::Compare(PendingSync& sync, const DeviceRecord& record, u
                                 bool taken) {
   sync.readBack |= record.partsRead & (PART_CLOCK | PART_SETTINGS);
   if (sync.settingsSent && (record.partsRead & PART_SETTINGS) &&
-      !SameBytes(record.settings, sync.settings, sync.compared)) {
+      !SameBytesWithin(record.settings, sync.settings, sync.compared)) {
     sync.notKept |= PART_SETTINGS;
   }
   // Only the device module knows how long ago the clock was written.

@@ -28,6 +28,11 @@ wxString IdentityFirmwareText(const DeviceRecord& record) {
                     length < kFirmwareTextMax ? length : kFirmwareTextMax);
 }
 
+bool SameRecorder(const DeviceRecord& a, const DeviceRecord& b) {
+  return IdentityModelName(a) == IdentityModelName(b) &&
+         IdentityFirmwareText(a) == IdentityFirmwareText(b);
+}
+
 DvrInfo::DvrInfo() : scheduleSerial(0) {
   Reset();
 }

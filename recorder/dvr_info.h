@@ -119,3 +119,7 @@ struct DvrInfo {
 // byte (Latin-1) so that odd bytes never empty them.
 wxString IdentityModelName(const DeviceRecord& record);
 wxString IdentityFirmwareText(const DeviceRecord& record);
+// Whether two identities read name the same recorder: the same model name
+// and firmware text, as the banner shows them. Identity byte 0 and the bytes
+// past either text are not read by the tool and do not count.
+bool SameRecorder(const DeviceRecord& a, const DeviceRecord& b);

@@ -2,110 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "recorder/clock_helpers.h"
 #include "recorder/scsi_exchange.h"
-
-bool HasDataFiles(platform::Storage& storage, uint8_t letter) {
-  for (const char* name : kDataFileNames) {
-    if (!storage.RootEntryExists(static_cast<char>(letter), name)) return false;
-  }
-  return true;
-}
-
-// --- DriveTable -------------------------------------------------------------
-
-uint8_t DriveTable::Count() const {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  return static_cast<uint8_t>(entries.size());
-}
-
-bool DriveTable::Contains(uint8_t letter) const {
-  return Find(letter).letter != 0;
-}
-
-void DriveTable::Add(uint8_t letter) {
-  auto entry = std::make_unique<DriveEntry>();
-  entry->letter = letter;
-  entry->kind = HasDataFiles(m_storage, letter) ? DRIVE_WITH_DATA_FILES : DRIVE_WITHOUT_DATA_FILES;
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  entries.insert(std::move(entry));
-}
-
-void DriveTable::Remove(uint8_t letter) {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if ((*it)->letter == letter) {
-      entries.erase(it);
-      return;
-    }
-  }
-}
-
-DriveEntry DriveTable::At(size_t i) const {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  if (i >= entries.size()) return {};
-  auto it = entries.begin();
-  std::advance(it, i);
-  return **it;
-}
-
-DriveEntry DriveTable::Find(uint8_t letter) const {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  for (const auto& entry : entries) {
-    if (entry->letter == letter) return *entry;
-  }
-  return {};
-}
-
-size_t DriveTable::CountOfKind(int32_t kind) const {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  size_t count = 0;
-  for (const auto& entry : entries) count += entry->kind == kind;
-  return count;
-}
-
-void DriveTable::Clear() {
-  std::lock_guard<std::recursive_mutex> guard(tableLock);
-  entries.clear();
-}
-
-// --- dvr_interface ----------------------------------------------------------
-
-dvr_interface::dvr_interface(platform::Storage& storage)
-    : m_storage(storage),
-      driveTable(std::make_unique<DriveTable>(storage)),
-      m_pause([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }) {}
-
-dvr_interface::~dvr_interface() {
-  EndThreadBeforeDestruction();  // before the table its handler uses
-  driveTable->Clear();
-}
-
-void dvr_interface::ScanDrives() {
-  m_storage.Refresh();
-  // The known letters first: one found gone then no longer counts against a
-  // recorder that arrives now.
-  RecheckKnownDrives();
-  for (uint8_t letter = 'D'; letter <= 'Z'; ++letter) {
-    if (!driveTable->Contains(letter)) Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
-  }
-}
-
-void dvr_interface::RecheckDrives() {
-  m_storage.Refresh();
-  RecheckKnownDrives();
-}
-
-void dvr_interface::RecheckKnownDrives() {
-  const uint8_t n = driveTable->Count();
-  std::vector<uint8_t> letters;
-  for (uint8_t i = 0; i < n; ++i) letters.push_back(driveTable->At(i).letter);
-  for (uint8_t letter : letters) Notify(MSG_DRIVE_REMOVED, MessagePayload::Letter(letter));
-}
 
 namespace {
 
@@ -178,49 +80,259 @@ constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 constexpr PartRead kIdentityRead[] = {ReadIdentity};
 
 // How far a clock read back may lie from the time written moved on by the
-// time since: the recorder counts whole seconds, the written time was cut to
-// a whole second, and the recorder set it a moment before the write's answer.
+// time since: the recorder counts whole seconds, and the written time was cut
+// to a whole second.
 constexpr std::chrono::seconds kClockTolerance{2};
 
 // Syncs whose clock write waits for its re-read; far more than can be queued.
 constexpr size_t kClockWritesKept = 16;
 
-// What a write failure and a re-read carry: the drive, the sync's tag and
-// the connection it was meant for.
-DeviceRecord TaggedRecord(const DeviceRecord& request) {
-  DeviceRecord record = MakeClearedRecord(request.driveLetter);
-  record.syncTag = request.syncTag;
-  record.connection = request.connection;
+// What a connect, a read, a write failure and a re-read carry: the drive,
+// the connection they are meant for and the sync's tag (0: no sync's).
+DeviceRecord RequestRecord(uint8_t letter, uint16_t connection, uint8_t syncTag = 0) {
+  DeviceRecord record = MakeClearedRecord(letter);
+  record.connection = connection;
+  record.syncTag = syncTag;
   return record;
 }
 
-bool SameIdentity(const uint8_t* a, const uint8_t* b) {
-  return std::equal(a, a + kIdentitySize, b);
+DriveEvent EventOfInquiry(CommandResult answer, DriveEvent answered) {
+  if (answer) return answered;
+  return answer.outcome() == CommandOutcome::kTimedOut ? DriveEvent::kTimedOut : DriveEvent::kGone;
 }
+
+bool IsWrite(int32_t id) {
+  return id == MSG_WRITE_CLOCK || id == MSG_WRITE_SETTINGS || id == MSG_WRITE_SCHEDULE ||
+         id == MSG_WRITE_SCHEDULE_PACKET;
+}
+
+// The part a write carries, and whether the sync's re-read may follow it.
+uint8_t PartOf(int32_t id) {
+  switch (id) {
+    case MSG_WRITE_CLOCK: return PART_CLOCK;
+    case MSG_WRITE_SETTINGS: return PART_SETTINGS;
+    default: return PART_SCHEDULE_PACKET;
+  }
+}
+bool RereadAfter(int32_t id) { return id != MSG_WRITE_SCHEDULE_PACKET; }
 
 }  // namespace
 
-void dvr_interface::ReadAll(uint8_t letter, uint8_t syncTag) {
-  DeviceRecord record = MakeClearedRecord(letter);
-  record.syncTag = syncTag;
-  record.connection = ConnectionOf(letter);
-  const auto from = std::chrono::steady_clock::now();
-  if (!ReadParts(m_storage, record, kFullRead, m_pause)) return StoppedAnswering(letter);
-  const auto to = std::chrono::steady_clock::now();
-  if ((record.partsRead & PART_IDENTITY) && IdentityChanged(letter, record)) {
-    // Another recorder answers under the drive: what was read is not the
-    // connection's, and the sync that asked for it wrote to the wrong one.
-    return Reconnect(letter);
+dvr_interface::dvr_interface(platform::Storage& storage)
+    : m_storage(storage),
+      driveTable(std::make_unique<DriveTable>(storage)),
+      m_drives(*driveTable),
+      m_pause([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }),
+      m_clock([] { return std::chrono::steady_clock::now(); }) {}
+
+dvr_interface::~dvr_interface() {
+  EndThreadBeforeDestruction();  // before the table its handler uses
+  driveTable->Clear();
+}
+
+void dvr_interface::ScanDrives() {
+  m_storage.Refresh();
+  // The known letters first: one found gone then no longer counts against a
+  // recorder that arrives now.
+  RecheckKnownDrives();
+  for (uint8_t letter = 'D'; letter <= 'Z'; ++letter) {
+    if (!driveTable->Contains(letter)) Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
   }
+}
+
+void dvr_interface::RecheckDrives() {
+  m_storage.Refresh();
+  RecheckKnownDrives();
+}
+
+void dvr_interface::RecheckKnownDrives() {
+  const uint8_t n = driveTable->Count();
+  std::vector<uint8_t> letters;
+  for (uint8_t i = 0; i < n; ++i) letters.push_back(driveTable->At(i).letter);
+  for (uint8_t letter : letters) Notify(MSG_DRIVE_REMOVED, MessagePayload::Letter(letter));
+}
+
+// --- the drives' states -----------------------------------------------------
+
+void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
+  const int32_t kind = driveTable->Find(letter).kind;  // before it may leave the table
+  const uint16_t connection = m_drives.ConnectionOf(letter);
+  const DriveTransition row = m_drives.Apply(letter, event, m_clock());
+  if (m_drives.ConnectionOf(letter) != connection) {
+    // No re-read of the connection that ended will come.
+    std::erase_if(m_clockWrites, [letter](const ClockWrite& w) { return w.letter == letter; });
+  }
+  switch (row.action) {
+    case DriveAction::kNone:
+      break;
+    case DriveAction::kConnect: {
+      DeviceRecord connect = RequestRecord(letter, m_drives.ConnectionOf(letter));
+      Notify(MSG_CONNECT, MessagePayload::Record(connect));
+      break;
+    }
+    case DriveAction::kRead: {
+      const DeviceRecord read = RequestRecord(letter, m_drives.ConnectionOf(letter));
+      Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
+      Notify(MSG_READ_ALL, MessagePayload::Record(read));
+      break;
+    }
+    case DriveAction::kAskWho:
+      AskWho(letter);
+      break;
+    case DriveAction::kAskAgain:
+      // Handled as the arrival it may be, once the worker comes to it.
+      Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
+      break;
+    case DriveAction::kDisconnect:
+    case DriveAction::kEnterAgain:
+      if (kind == DRIVE_WITHOUT_DATA_FILES) {
+        Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
+      }
+      // Another recorder there: taken out and entered again, as by its
+      // removal and its arrival.
+      if (row.action == DriveAction::kEnterAgain) Enter(letter);
+      break;
+    case DriveAction::kTellNoCard:
+      Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
+      break;
+  }
+}
+
+void dvr_interface::Arrive(uint8_t letter) {
+  const CommandResult answer = InquireRecorder(m_storage, letter);
+  if (answer) return Enter(letter);
+  Apply(letter, EventOfInquiry(answer, DriveEvent::kArrived));
+}
+
+void dvr_interface::Enter(uint8_t letter) {
+  driveTable->Add(letter);  // its kind decides, as the table tells it
+  const bool alone = driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
+                     driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1;
+  Apply(letter, alone ? DriveEvent::kArrived : DriveEvent::kArrivedBeside);
+}
+
+void dvr_interface::Recheck(uint8_t letter) {
+  Apply(letter, EventOfInquiry(InquireRecorder(m_storage, letter), DriveEvent::kStillThere));
+}
+
+DriveEvent dvr_interface::AskWho(uint8_t letter) {
+  DeviceRecord record = MakeClearedRecord(letter);
+  const DriveEvent event = ReadParts(m_storage, record, kIdentityRead, m_pause)
+                               ? m_drives.Identify(letter, record)
+                               : DriveEvent::kTimedOut;
+  Apply(letter, event);
+  return event;
+}
+
+void dvr_interface::MediumMissing(uint8_t letter) {
+  // Without a drive no volume opens: a sync while none is current.
+  if (letter == 0) return Notify(MSG_NO_SD_CARD, MessagePayload::Letter(0));
+  // A recorder that went fails the medium test too: only INQUIRY tells its
+  // removal from a missing card.
+  Apply(letter, EventOfInquiry(InquireRecorder(m_storage, letter), DriveEvent::kNoMedium));
+}
+
+void dvr_interface::Idle() {
+  for (uint8_t letter : m_drives.TakeDueRetries(m_clock())) Apply(letter, DriveEvent::kRetryDue);
+}
+
+// --- reads and writes -------------------------------------------------------
+
+void dvr_interface::ReadAll(const DeviceRecord& request) {
+  const uint8_t letter = request.driveLetter;
+  DeviceRecord record = RequestRecord(letter, m_drives.ConnectionOf(letter), request.syncTag);
+  const auto from = m_clock();
+  if (!ReadParts(m_storage, record, kFullRead, m_pause)) {
+    return Apply(letter, DriveEvent::kTimedOut);
+  }
+  const auto to = m_clock();
+  const bool failedBefore = m_drives.FailedSinceConnected(letter);
+  const DriveEvent who = m_drives.Identify(letter, record);
+  Apply(letter, who);
+  // Another recorder answers under the drive: what was read is not the
+  // connection's, and the sync that asked for it wrote to the wrong one.
+  if (who == DriveEvent::kOtherIdentity) return;
+  // Tried again and still not able to say who it is: the bridge has said it
+  // is not usable, and says nothing new.
+  if (failedBefore && m_drives.StateOf(letter) == DriveState::kNotReady) return;
   if (!ClockKept(record, from, to)) record.notKept |= PART_CLOCK;
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
-void dvr_interface::RememberClock(const DeviceRecord& written) {
+void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
+  DeviceRecord copy = request;
+  if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
+    return Apply(request.driveLetter, DriveEvent::kTimedOut);
+  }
+  copy.SetPacketIndex(request.PacketIndex());
+  Notify(MSG_DATA_READY, MessagePayload::Record(copy));
+}
+
+bool dvr_interface::SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request) {
+  if (const std::optional<bool> checked = m_drives.CheckedSync(letter, request.syncTag)) {
+    return *checked;
+  }
+  const DriveEvent who = AskWho(letter);
+  if (who == DriveEvent::kIdentityRead || who == DriveEvent::kIdentityUnread) {
+    m_drives.CheckSync(letter, request.syncTag, who == DriveEvent::kIdentityRead);
+  }
+  return who == DriveEvent::kIdentityRead;
+}
+
+void dvr_interface::Write(int32_t id, DeviceRecord& request) {
+  const uint8_t letter = request.driveLetter;
+  const uint16_t connection = request.connection;
+  const bool same = SameRecorderBeforeWrite(letter, request);
+  // A recorder put in the place of the connected one, with no event seen or
+  // with its removal still queued behind this sync, must not get the first
+  // one's data; nor one that stopped answering. Neither answers this sync.
+  if (m_drives.ConnectionOf(letter) != connection) return;
+  if (!same) {
+    // The recorder could not say who it is: busy, not another one. Nothing
+    // of this sync is written, and it is answered refused, so that the edit
+    // stays and goes with the next sync.
+    ReportWrite(CommandOutcome::kFailed, request, PartOf(id), RereadAfter(id));
+  } else if (id == MSG_WRITE_CLOCK) {
+    // Only the device module receives the bridge's messages, so changing
+    // the payload in place is safe.
+    request.utcOffset = LocalUtcOffset();
+    request.dstFlag = 0;
+    const auto sent = m_clock();
+    const CommandResult written = WriteClock(m_storage, request);
+    if (written) RememberClock(request, sent, m_clock());
+    ReportWrite(written, request, PART_CLOCK, true);
+  } else if (id == MSG_WRITE_SETTINGS) {
+    ReportWrite(WriteSettings(m_storage, request), request, PART_SETTINGS, true);
+  } else {
+    ReportWrite(WriteSchedulePacket(m_storage, request), request, PART_SCHEDULE_PACKET,
+                RereadAfter(id));
+  }
+  // The sync's last write: the next sync asks who answers again.
+  if (!request.moreWrites) m_drives.EndSync(letter);
+}
+
+void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part,
+                                bool reread) {
+  if (written.outcome() == CommandOutcome::kTimedOut) {
+    return Apply(request.driveLetter, DriveEvent::kTimedOut);
+  }
+  DeviceRecord tagged = RequestRecord(request.driveLetter, request.connection, request.syncTag);
+  if (!written) {
+    DeviceRecord failed = tagged;
+    failed.writePart = part;
+    failed.SetPacketIndex(request.PacketIndex());
+    Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
+  }
+  if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+}
+
+void dvr_interface::RememberClock(const DeviceRecord& written,
+                                  std::chrono::steady_clock::time_point sent,
+                                  std::chrono::steady_clock::time_point answered) {
   if (written.syncTag == 0) return;
   if (m_clockWrites.size() == kClockWritesKept) m_clockWrites.erase(m_clockWrites.begin());
   m_clockWrites.push_back({written.driveLetter, written.syncTag,
-                           static_cast<uint32_t>(written.clock), std::chrono::steady_clock::now()});
+                           static_cast<uint32_t>(written.clock), sent, answered});
 }
 
 bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
@@ -235,160 +347,43 @@ bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_cloc
   m_clockWrites.erase(write);
   // Not read back at all is the bridge's to tell.
   if (!(read.partsRead & PART_CLOCK)) return true;
-  // The clock was read somewhere between `from` and `to`.
+  // The recorder set its clock somewhere between the write's start and its
+  // answer (one that answers late may have set it as the command arrived),
+  // and the clock was read somewhere between `from` and `to`: the least it
+  // can have moved on is from the answer to `from`, the most from the start
+  // to `to`.
   using Seconds = std::chrono::duration<double>;
-  const double earliest = written.written + Seconds(from - written.at).count() -
+  const double earliest = written.written + Seconds(from - written.answered).count() -
                           Seconds(kClockTolerance).count();
   const double latest =
-      written.written + Seconds(to - written.at).count() + Seconds(kClockTolerance).count();
+      written.written + Seconds(to - written.sent).count() + Seconds(kClockTolerance).count();
   const double clock = static_cast<double>(read.clock);
   return clock >= earliest && clock <= latest;
 }
 
-void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
-  DeviceRecord copy = request;
-  if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
-    return StoppedAnswering(request.driveLetter);
-  }
-  copy.SetPacketIndex(request.PacketIndex());
-  Notify(MSG_DATA_READY, MessagePayload::Record(copy));
-}
-
-void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part,
-                                bool reread) {
-  if (written.outcome() == CommandOutcome::kTimedOut) return StoppedAnswering(request.driveLetter);
-  DeviceRecord tagged = TaggedRecord(request);
-  if (!written) {
-    DeviceRecord failed = tagged;
-    failed.writePart = part;
-    failed.SetPacketIndex(request.PacketIndex());
-    Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
-  }
-  if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
-}
-
-bool dvr_interface::IdentityChanged(uint8_t letter, const DeviceRecord& read) {
-  const auto known = m_identities.find(letter);
-  if (known == m_identities.end()) {
-    std::copy_n(read.identity, kIdentitySize, m_identities[letter].begin());
-    return false;
-  }
-  return !SameIdentity(known->second.data(), read.identity);
-}
-
-bool dvr_interface::ReconnectIfReplaced(uint8_t letter) {
-  // Only a connection has written, or may write, the recorder's data.
-  if (m_connections.count(letter) == 0) return false;
-  DeviceRecord record = MakeClearedRecord(letter);
-  if (!ReadParts(m_storage, record, kIdentityRead, m_pause)) {
-    StoppedAnswering(letter);
-    return true;
-  }
-  // An identity that cannot be read cannot be told from another one.
-  if ((record.partsRead & PART_IDENTITY) && !IdentityChanged(letter, record)) return false;
-  Reconnect(letter);
-  return true;
-}
-
-bool dvr_interface::SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request) {
-  // A drive with no connection has no recorder whose data may go to it.
-  if (ConnectionOf(letter) == 0) return false;
-  const auto checked = m_checkedSync.find(letter);
-  if (checked != m_checkedSync.end() && checked->second == request.syncTag) return true;
-  // A connection that never read an identity cannot tell its recorder from
-  // another one.
-  if (m_identities.count(letter) == 0) {
-    Reconnect(letter);
-    return false;
-  }
-  if (ReconnectIfReplaced(letter)) return false;
-  m_checkedSync[letter] = request.syncTag;
-  return true;
-}
-
-void dvr_interface::Reconnect(uint8_t letter) {
-  RemoveDrive(letter);
-  Arrive(letter);
-}
-
-uint16_t dvr_interface::ConnectionOf(uint8_t letter) const {
-  const auto connection = m_connections.find(letter);
-  return connection != m_connections.end() ? connection->second : 0;
-}
-
-void dvr_interface::ForgetRecorder(uint8_t letter) {
-  m_connections.erase(letter);
-  m_identities.erase(letter);
-  m_checkedSync.erase(letter);
-  std::erase_if(m_clockWrites, [letter](const ClockWrite& w) { return w.letter == letter; });
-}
-
-void dvr_interface::RemoveDrive(uint8_t letter) {
-  const int32_t kind = driveTable->Find(letter).kind;
-  driveTable->Remove(letter);
-  ForgetRecorder(letter);
-  m_lost.insert(letter);  // what is still queued for it finds nobody to tell
-  if (kind == DRIVE_WITHOUT_DATA_FILES) Notify(MSG_DISCONNECTED, MessagePayload::Letter(letter));
-}
-
-void dvr_interface::StoppedAnswering(uint8_t letter) {
-  if (letter == 0) return;  // without a drive no volume opens: no command went out
-  m_unanswering.insert(letter);
-  RemoveDrive(letter);
-}
-
-void dvr_interface::MediumMissing(uint8_t letter) {
-  if (m_lost.count(letter) != 0) return;
-  if (driveTable->Contains(letter) && !IsRecorderDrive(m_storage, letter)) {
-    RemoveDrive(letter);
-    return;
-  }
-  if (letter != 0) m_lost.insert(letter);
-  Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
-}
-
-void dvr_interface::Arrive(uint8_t letter) {
-  driveTable->Add(letter);
-  m_lost.erase(letter);
-  m_unanswering.erase(letter);
-  if (driveTable->Find(letter).kind == DRIVE_WITHOUT_DATA_FILES &&
-      driveTable->CountOfKind(DRIVE_WITHOUT_DATA_FILES) == 1) {
-    Notify(MSG_CONNECT, MessagePayload::Letter(letter));
-  }
-}
+// --- the messages -----------------------------------------------------------
 
 void dvr_interface::Handle(ModuleMessage& message) {
   const uint8_t letter = message.payload.DriveLetter();
   DeviceRecord* record = message.payload.GetRecord();
-  // What was queued for a recorder that stopped answering goes unsent: only
-  // its arrival asks it again.
-  if (m_unanswering.count(letter) != 0 && message.id != MSG_DRIVE_ARRIVED) return;
+  const DriveState state = m_drives.StateOf(letter);
+  const uint16_t connection = m_drives.ConnectionOf(letter);
 
   switch (message.id) {
     case MSG_DRIVE_ARRIVED:
-      if (!IsRecorderDrive(m_storage, letter) || driveTable->Contains(letter)) return;
-      Arrive(letter);
+      if (!InDriveTable(state)) Arrive(letter);
       return;
 
     case MSG_DRIVE_REMOVED:
-      if (!driveTable->Contains(letter)) return;
-      // A drive that still answers as a recorder was not removed, unless
-      // another recorder now answers in its place.
-      if (IsRecorderDrive(m_storage, letter)) {
-        ReconnectIfReplaced(letter);
-        return;
-      }
-      RemoveDrive(letter);
+      if (InDriveTable(state)) Recheck(letter);
       return;
 
     case MSG_CONNECT:
+      // Only the connection it was sent for, still waiting for its medium.
+      if (connection == 0 || (record != nullptr && record->connection != connection)) return;
+      if (state != DriveState::kNotRead && state != DriveState::kNoCard) return;
       if (IsMediaPresent(m_storage, letter)) {
-        m_lost.erase(letter);
-        ForgetRecorder(letter);  // the first full read gives its identity
-        m_connections[letter] = m_lastConnection = static_cast<uint16_t>(
-            m_lastConnection == UINT16_MAX ? 1 : m_lastConnection + 1);
-        Notify(MSG_CONNECTED, MessagePayload::Letter(letter));
-        Notify(MSG_READ_ALL, MessagePayload::Letter(letter));
+        Apply(letter, DriveEvent::kMedium);
       } else {
         MediumMissing(letter);
       }
@@ -406,55 +401,26 @@ void dvr_interface::Handle(ModuleMessage& message) {
       return;  // our own results, MSG_DISCONNECTED and the rest
   }
 
-  const bool needsRecord = message.id != MSG_READ_ALL;
-  if (needsRecord && record == nullptr) return;
-  if (!IsMediaPresent(m_storage, letter)) {
-    MediumMissing(letter);
+  if (message.id != MSG_READ_ALL && record == nullptr) return;
+  // Sent for a connection that has ended: the recorder there now is not the
+  // one whose data the request carries or asks for, and a loss already told
+  // is not told again. Letter 0 (a sync while no drive is current) reaches
+  // no drive: each is answered, by the missing medium.
+  if (letter != 0 &&
+      (connection == 0 || (record != nullptr && record->connection != connection))) {
     return;
   }
-  m_lost.erase(letter);
-  if (record != nullptr) {
-    // Sent for a connection that has ended: the recorder there now is not
-    // the one whose data the request carries or asks for.
-    if (record->connection != ConnectionOf(letter)) return;
-  }
-  const bool write = message.id == MSG_WRITE_CLOCK || message.id == MSG_WRITE_SETTINGS ||
-                     message.id == MSG_WRITE_SCHEDULE || message.id == MSG_WRITE_SCHEDULE_PACKET;
-  // A recorder put in the place of the connected one with no event seen, or
-  // with its removal still queued behind this sync: it must not get the
-  // first one's data.
-  if (write && !SameRecorderBeforeWrite(letter, *record)) return;
+  if (!IsMediaPresent(m_storage, letter)) return MediumMissing(letter);
   switch (message.id) {
     case MSG_READ_ALL:
       // After a write, the request carries the sync's tag.
-      ReadAll(letter, record != nullptr ? record->syncTag : 0);
+      ReadAll(record != nullptr ? *record : RequestRecord(letter, connection));
       break;
     case MSG_READ_SCHEDULE_PACKET:
       ReadNextPacket(*record);
       break;
-    case MSG_WRITE_CLOCK:
-      // Only the device module receives the bridge's messages, so changing
-      // the payload in place is safe.
-      record->utcOffset = LocalUtcOffset();
-      record->dstFlag = 0;
-      {
-        const CommandResult written = WriteClock(m_storage, *record);
-        if (written) RememberClock(*record);
-        ReportWrite(written, *record, PART_CLOCK, true);
-      }
-      break;
-    case MSG_WRITE_SETTINGS:
-      ReportWrite(WriteSettings(m_storage, *record), *record, PART_SETTINGS, true);
-      break;
-    case MSG_WRITE_SCHEDULE:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, true);
-      break;
-    case MSG_WRITE_SCHEDULE_PACKET:
-      ReportWrite(WriteSchedulePacket(m_storage, *record), *record, PART_SCHEDULE_PACKET, false);
-      break;
     default:
+      if (IsWrite(message.id)) Write(message.id, *record);
       break;
   }
-  // The sync's last write: the next sync asks who answers again.
-  if (write && !record->moreWrites) m_checkedSync.erase(letter);
 }

@@ -177,6 +177,13 @@ void ModuleThreadProc(module* self) {
     // is posted.
     receiver->queueSignal.wait_for(lock, kModuleIdleWait,
                                    [receiver] { return !receiver->queue.empty(); });
+    // Nothing came: the module's own time, unless a timed-out stop took its
+    // handling away.
+    if (receiver->queue.empty() && receiver->dispatch != nullptr) {
+      lock.unlock();
+      self->Idle();
+      lock.lock();
+    }
   }
   lock.unlock();
   std::lock_guard<std::mutex> guard(receiver->endLock);

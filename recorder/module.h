@@ -153,6 +153,10 @@ class module : public observer, public subject {
  protected:
   ~module();
   virtual void Handle(ModuleMessage& message) = 0;
+  // On the worker, each time it wakes (at least every kModuleIdleWait) and
+  // finds nothing queued: for work a module does on its own time. It must
+  // return promptly; what takes longer it posts to itself.
+  virtual void Idle() {}
   // Called by a timed-out Stop: drop every reference into objects the
   // creator is about to destroy, under the lock that guards their use.
   virtual void Abandon() {}
@@ -163,6 +167,7 @@ class module : public observer, public subject {
 
  private:
   static void DispatchToHandle(void* context, ModuleMessage& message);
+  friend void ModuleThreadProc(module* self);
   bool m_abandoned = false;
 };
 

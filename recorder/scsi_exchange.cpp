@@ -148,16 +148,22 @@ CommandResult ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& b
 }
 
 bool IsRecorderDrive(platform::Storage& storage, uint8_t letter) {
+  return InquireRecorder(storage, letter);
+}
+
+CommandResult InquireRecorder(platform::Storage& storage, uint8_t letter) {
   const char drive = static_cast<char>(letter);
-  if (!storage.IsRemovable(drive)) return false;
+  if (!storage.IsRemovable(drive)) return CommandOutcome::kFailed;
   std::unique_ptr<platform::Volume> volume =
       storage.OpenVolume(drive, platform::VolumeAccess::kRead);
-  if (!volume) return false;
+  if (!volume) return CommandOutcome::kFailed;
   platform::RequestBlock block{};
   std::array<uint8_t, kDataLength> data{};
-  const bool answered = ScsiInquiry(*volume, block, data);
+  const CommandResult answered = ScsiInquiry(*volume, block, data);
   volume.reset();
-  return answered && InquiryNamesRecorder(data.data(), data.size());
+  if (answered.outcome() == CommandOutcome::kTimedOut) return answered;
+  return answered && InquiryNamesRecorder(data.data(), data.size()) ? CommandOutcome::kGood
+                                                                     : CommandOutcome::kFailed;
 }
 
 bool IsMediaPresent(platform::Storage& storage, uint8_t letter) {

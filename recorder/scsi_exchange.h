@@ -98,6 +98,10 @@ CommandResult ScsiModeSelect(platform::Volume& volume, platform::RequestBlock& b
                              const uint8_t* payload, size_t n, uint8_t page);
 
 bool IsRecorderDrive(platform::Storage& storage, uint8_t letter);
+// IsRecorderDrive, telling an INQUIRY that got no answer in its time-out
+// (kTimedOut: a recorder there stopped answering) from a drive that is no
+// recorder or none at all (kFailed).
+CommandResult InquireRecorder(platform::Storage& storage, uint8_t letter);
 bool IsMediaPresent(platform::Storage& storage, uint8_t letter);
 
 // The page operations. Each opens the volume of record.driveLetter; a failed

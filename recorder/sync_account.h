@@ -12,6 +12,8 @@
 //   the user changes something             | kEdited
 //   a sync sends it                        | kSent
 //   the recorder refused a write of it     | kRefused: kept, sent again next time
+//   the recorder could not say who it is   | kRefused: nothing written, kept, sent
+//     before the sync's first write        |   again next time; still connected
 //   taken, but its re-read failed          | kUnconfirmed: kept, never "saved"
 //   taken, but read back other than sent   | kNotKept: kept, sent again next time
 //   taken and read back as sent            | kConfirmed, unless edited since
@@ -35,7 +37,9 @@
 // is unknown, and merges packets read later into a kept schedule edit. The
 // device module's connection number keeps a sync for one recorder from
 // reaching another put under the same drive, and before a sync's first write
-// it reads who answers there.
+// it reads who answers there: another recorder is a new connection and the
+// sync is never answered; one that cannot say (busy for a moment) is the
+// same recorder, and the sync is answered refused.
 
 #include <cstdint>
 #include <vector>

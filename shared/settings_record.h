@@ -40,3 +40,12 @@ inline SettingsMask SetBytesOf(const SettingsRecord& record) {
   for (size_t i = 0; i < record.size(); ++i) set[i] = record[i] != SETTINGS_RECORD_UNSET;
   return set;
 }
+
+// Whether two records hold the same values in `bytes`; the others do not count.
+inline bool SameBytesWithin(const SettingsRecord& a, const SettingsRecord& b,
+                            const SettingsMask& bytes) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (bytes[i] && a[i] != b[i]) return false;
+  }
+  return true;
+}

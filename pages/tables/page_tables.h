@@ -96,7 +96,8 @@ struct ProfilePageTable {
   std::span<const ProfileRow> rows;  // screen order, top first
   int rowWidth;          // the row width while the panel does not scroll
   int8_t linkRow;        // the row with the "Edit..." link (its choice enables it), or -1
-  uint8_t comparedBytes; // leading bytes a load compares and a gather copies (48; 15 on Q4A)
+  uint8_t comparedBytes; // leading bytes a gather copies; a load compares those a control sets
+                         // (48; 15 on Q4A)
 };
 
 // Pages of one model: its settings page and, for eleven models, its profile

@@ -81,10 +81,12 @@ SettingsRecord GatherProfile(const ProfilePageTable& page, int checkedRow) {
 }
 
 int LoadProfile(const ProfilePageTable& page, const SettingsRecord& record) {
-  const size_t count = ComparedBytes(page);
+  // The bytes a sync of this page compares: a recorder that keeps its own
+  // values in a fixed byte or the filler still holds the profile it was
+  // sent, and the page must show it chosen.
+  const SettingsMask compared = ControlledBytes(page);
   for (size_t i = 0; i < page.rows.size(); ++i)
-    if (std::equal(record.begin(), record.begin() + count, page.rows[i].preset->begin()))
-      return static_cast<int>(i);
+    if (SameBytesWithin(record, *page.rows[i].preset, compared)) return static_cast<int>(i);
   return kNoChoice;
 }
 

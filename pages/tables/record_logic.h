@@ -36,7 +36,8 @@ RowSelection LoadSettings(const SettingsPageTable& page, const SettingsRecord& r
 // record; with none checked (or an index outside the page) 48 bytes 0xFF,
 // which the bridge refuses.
 SettingsRecord GatherProfile(const ProfilePageTable& page, int checkedRow);
-// The row whose preset equals the record in the compared bytes, or kNoChoice.
+// The row whose preset equals the record in the bytes the page controls (as
+// ControlledBytes: those a sync of it compares), or kNoChoice.
 int LoadProfile(const ProfilePageTable& page, const SettingsRecord& record);
 
 // The bytes a page sets from its controls: a settings page's rows, and on a

@@ -71,6 +71,12 @@ wxMainFrame& MainWindowTest::Open(int settingsMode, const wxString& language) {
   MainFrameOptions options;
   options.storage = &m_storage;
   options.watchDevices = false;
+  // The recorder's time: it stands still unless the test moves it, and a
+  // pause for a recorder becoming ready moves it.
+  options.deviceClock = [this] { return m_storage.Clock().Now(); };
+  options.devicePause = [this](std::chrono::milliseconds pause) {
+    m_storage.Clock().Advance(pause);
+  };
   m_frame = new wxMainFrame("Kemrith", wxSize(660, 586), MakeLocale(language), settingsMode,
                             options);
   m_frame->Move(0, 0);

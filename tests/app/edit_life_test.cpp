@@ -1,7 +1,8 @@
 // An edit's life in the real window, against the emulated recorder with the
 // device worker held at a gate: a write refused once, an edit made while its
 // own sync runs, a sync answered while another page is shown, a packet read
-// while the schedule editor is open. What the user set stays until the
+// while the schedule editor is open, a recorder busy for a moment, a profile
+// the recorder keeps with bytes of its own. What the user set stays until the
 // recorder has taken it, and the status panel tells of the page on screen.
 
 #include <gtest/gtest.h>
@@ -13,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "layout/banner.h"
 #include "layout/page.h"
 #include "layout/status.h"
 #include "layout/tab.h"
 #include "schedule/scheduler_dialog.h"
 #include "schedule/scheduler_events.h"
 #include "schedule/table.h"
+#include "platform/desktop/device_watcher.h"
 #include "tests/app/app_fixture.h"
 #include "tests/recorder/recorder_schedule.h"
 #include "tests/support/gui_test_support.h"
@@ -356,6 +359,140 @@ TEST_F(EditLifeTest, APacketReadWhileTheEditorIsOpenKeepsItsTasksOverItsOk) {
   SyncAndWait();
   EXPECT_EQ(StatusText(), "Settings Saved");
   EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), (Slots{3, 10, 59, 115, 150}));
+}
+
+// The recorder cannot say who it is before the sync's first write: NOT
+// READY three times in a row, or "becoming ready" for longer than a read
+// waits. That is no other recorder: the connection stays, nothing is written,
+// the page says "Not Sync" and keeps what the user set, and the next sync,
+// with the recorder answering again, saves it.
+TEST_F(EditLifeTest, AnEditMetByABusyRecorderIsNotSavedAndStaysForTheNextSync) {
+  EmulatedFault becoming = test_support::BecomingReadyFault(EmulatedCommandKind::kModeSense,
+                                                            EmulatedDrive::kPageIdentity);
+  becoming.busyFor = std::chrono::seconds(3);
+  const struct Busy {
+    const char* what;
+    EmulatedFault fault;
+  } busies[] = {
+      {"NOT READY three times",
+       NotReadyFault(EmulatedCommandKind::kModeSense, EmulatedDrive::kPageIdentity, 0, 3)},
+      {"becoming ready for 3 s", becoming},
+  };
+  const struct Edit {
+    const char* what;
+    bool tm5190;
+    int mode;
+  } edits[] = {
+      {"an option", false, SETTINGS_MODE_CUSTOM},
+      {"a profile", false, SETTINGS_MODE_EXPRESS},
+      {"the schedule", true, SETTINGS_MODE_CUSTOM},
+  };
+  for (const Busy& busy : busies) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(busy.what) + ", " + edit.what);
+      EmulatedDrive& drive = OpenConnected(edit.tm5190, edit.mode);
+      const int page = m_frame->CurrentPage();
+      const wxString model = m_frame->Banner()->m_modelText;
+      const std::vector<uint8_t> before = RecorderSettings(drive);
+      const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
+      if (edit.tm5190) {
+        EditSchedule({40, 96, 152});
+      } else if (edit.mode == SETTINGS_MODE_CUSTOM) {
+        ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);  // "Video Quality": "Medium", 2
+      } else {
+        ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
+      }
+      const SettingsRecord chosen = Gather(page);
+      drive.AddFault(busy.fault);
+      const int handled = m_frame->HandledNotifications();
+      SyncAndWait();
+      EXPECT_EQ(m_frame->HandledNotifications(), handled + 1) << "one answer, no reconnect";
+      EXPECT_EQ(StatusText(), "Settings Not Sync");
+      EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+      EXPECT_EQ(m_frame->Banner()->m_modelText, model) << "still the connected recorder";
+      EXPECT_EQ(Gather(page), chosen) << "what the user set";
+      EXPECT_EQ(RecorderSettings(drive), before) << "nothing written";
+      if (edit.tm5190) {
+        EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+        EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), kRecorderWeek);
+      }
+      if (edit.what == std::string("an option")) {
+        test_support::SaveScreenshot(*m_frame, "busy_recorder_not_sync");
+      }
+
+      m_storage.Clock().Advance(std::chrono::seconds(5));  // the busy time is over
+      SyncAndWait();
+      EXPECT_EQ(StatusText(), "Settings Saved");
+      EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
+      if (edit.tm5190) {
+        EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
+      }
+      Close();
+      m_storage.Remove('D');
+    }
+  }
+}
+
+// A USB stick is plugged in while the recorder is busy with a sync: the
+// event's re-check cannot read who answers. The recorder stays connected,
+// and the sync, whose write went out, is answered and saved.
+TEST_F(EditLifeTest, ADeviceEventWhileTheRecorderIsBusyLeavesTheSyncSaved) {
+  EmulatedDrive& drive = OpenConnected(false);
+  ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);
+  const SettingsRecord chosen = Gather(PAGE_ID_SETTINGS_TM5073);
+  {
+    CommandGate gate(drive, SelectOf(EmulatedDrive::kPageSettings));
+    SyncWhile(gate, [&] {
+      drive.AddFault(
+          NotReadyFault(EmulatedCommandKind::kModeSense, EmulatedDrive::kPageIdentity, 0, 3));
+      m_storage.AddDrive('G', true);
+      // What the window procedure does with the event, at once: its re-check
+      // is queued before the sync's re-read.
+      m_frame->OnDeviceChange(DBT_DEVICEARRIVAL);
+    });
+  }
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
+  EXPECT_EQ(m_frame->Page(PAGE_ID_SETTINGS_TM5073)->m_state, PAGE_STATE_SYNCED);
+}
+
+// Express mode: the recorder keeps every byte the profile sets and stores
+// fixed byte 14 or filler byte 30 its own way. The sync is saved, the page
+// shows the profile it saved still chosen, and the next click syncs it again
+// rather than asking for a profile.
+TEST_F(EditLifeTest, AProfileTheRecorderConfirmedStaysChosen) {
+  const struct Case {
+    const char* what;
+    uint8_t at;
+    uint8_t value;
+  } cases[] = {{"fixed byte 14 kept as 9", 14, 9}, {"filler byte 30 kept as 0", 30, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDrive& drive = OpenConnected(false, SETTINGS_MODE_EXPRESS);
+    ASSERT_EQ(m_frame->CurrentPage(), PAGE_ID_PROFILES_TM5073);
+    ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
+    const SettingsRecord chosen = Gather(PAGE_ID_PROFILES_TM5073);
+    EmulatedFault fault;
+    fault.action = EmulatedFault::Action::kKeptChanged;
+    fault.kind = EmulatedCommandKind::kModeSelect;
+    fault.page = EmulatedDrive::kPageSettings;
+    fault.times = -1;
+    fault.at = c.at;
+    fault.value = c.value;
+    drive.AddFault(fault);
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderSettings(drive)[c.at], c.value);
+    EXPECT_EQ(Gather(PAGE_ID_PROFILES_TM5073), chosen) << "the profile saved is shown chosen";
+
+    ScopedModalAnswer boxes(wxID_OK);
+    ClickSync();
+    ASSERT_TRUE(boxes.shown().empty()) << boxes.shown()[0].message;
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    Close();
+    m_storage.Remove('D');
+  }
 }
 
 }  // namespace

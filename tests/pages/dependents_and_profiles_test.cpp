@@ -99,14 +99,31 @@ TEST_P(EveryProfilePage, EachPresetLoadsItsRowAndGathersBackWhole) {
   }
 }
 
-TEST_P(EveryProfilePage, PresetLoadsOnlyWhenEveryComparedByteMatches) {
+// A profile is shown chosen when the record holds its preset in the bytes the
+// page controls, the ones a sync of it compares: a recorder that keeps a fixed
+// byte or the filler its own way still holds the profile it was sent.
+TEST_P(EveryProfilePage, PresetLoadsWhenEveryControlledByteMatches) {
   const ProfilePageTable& page = *GetParam();
+  const SettingsMask controlled = ControlledBytes(page);
   for (size_t r = 0; r < page.rows.size(); ++r) {
     for (size_t b = 0; b < kSettingsRecordSize; ++b) {
       SettingsRecord record = *page.rows[r].preset;
       record[b] = static_cast<uint8_t>(record[b] == 0x37 ? 0x38 : 0x37);
-      const int expected = b < page.comparedBytes ? kNoChoice : static_cast<int>(r);
+      const int expected = controlled[b] ? kNoChoice : static_cast<int>(r);
       EXPECT_EQ(LoadProfile(page, record), expected) << "row " << r << " byte " << b;
+    }
+  }
+}
+
+// Within those bytes no two presets of a page are alike, so a record never
+// stands for two profiles.
+TEST_P(EveryProfilePage, PresetsDifferInTheControlledBytes) {
+  const ProfilePageTable& page = *GetParam();
+  const SettingsMask controlled = ControlledBytes(page);
+  for (size_t r = 0; r < page.rows.size(); ++r) {
+    for (size_t other = r + 1; other < page.rows.size(); ++other) {
+      EXPECT_FALSE(SameBytesWithin(*page.rows[r].preset, *page.rows[other].preset, controlled))
+          << "rows " << r << " and " << other;
     }
   }
 }
@@ -158,12 +175,15 @@ TEST(ProfileLoad, Q4AComparesAndCopiesBytesZeroToFourteen) {
             kNoChoice);
 }
 
-TEST(ProfileLoad, QVT42ExternalTriggerPresetsNeedTheirByteFourteen) {
+// Byte 14 is fixed, set by no control: the external-trigger presets, which
+// carry 2 there, load as well from a record with the 1 the QVT42 settings page
+// writes, and they still tell each other apart by their contact type.
+TEST(ProfileLoad, QVT42ExternalTriggerPresetsLoadWhateverTheirByteFourteen) {
   for (int row : {6, 7}) {
     SettingsRecord record = kProfilePresetsQVT42[row];
     ASSERT_EQ(record[SETTINGS_BYTE_FIXED_14], 2);
     record[SETTINGS_BYTE_FIXED_14] = 1;  // as the QVT42 settings page writes it
-    EXPECT_EQ(LoadProfile(kProfilePageQVT42, record), kNoChoice) << row;
+    EXPECT_EQ(LoadProfile(kProfilePageQVT42, record), row);
   }
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::HeldTasks;
 using recorder_test::kModelI;
@@ -38,15 +39,6 @@ using Action = EmulatedFault::Action;
 using Trace = std::vector<std::string>;
 
 constexpr Model kModels[] = {kModelI, kModelII, kModelIII};
-
-// What the schedule editor's OK does: `add` gets a task in the copy it
-// opened on.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
 
 void SyncAndSettle(LinkFixture& link, const SettingsRecord& settings) {
   const size_t before = link.Reports().size();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -63,7 +64,14 @@ class LinkFixture {
         bridge(std::make_unique<app_module_bridge>(
             info, [this](int32_t id, const MessagePayload& payload) { OnNotify(id, payload); },
             notice, storage, models)),
-        device(std::make_unique<dvr_interface>(storage)) {}
+        device(std::make_unique<dvr_interface>(storage)) {
+    // The device module's time is the recorder's: it stands still unless a
+    // test moves it, and a pause for a recorder becoming ready moves it.
+    device->SetClockForTesting([this] { return storage.Clock().Now(); });
+    device->SetPauseForTesting([this](std::chrono::milliseconds pause) {
+      storage.Clock().Advance(pause);
+    });
+  }
 
   ~LinkFixture() { StopAndUnlink(); }
 
@@ -145,5 +153,15 @@ class LinkFixture {
   std::condition_variable m_signal;
   std::vector<Report> m_reports;
 };
+
+// A sync, then its answer, with both workers idle again.
+template <typename Sync>
+Report SyncAndSettle(LinkFixture& link, Sync sync) {
+  const size_t before = link.Reports().size();
+  sync();
+  EXPECT_TRUE(link.WaitForReports(before + 1));
+  EXPECT_TRUE(link.Settle());
+  return link.Reports().back();
+}
 
 }  // namespace recorder_test

@@ -1,12 +1,13 @@
 // A sync is saved only when its re-read shows that the recorder holds what
 // it wrote: the recorder link against an emulated recorder that answers a
-// write GOOD and keeps nothing of it, or keeps other values. Of the
-// settings the bytes the sending page sets count, of a packet its slots, of
-// the clock the time written moved on by the time since.
+// write GOOD and keeps nothing of it, or keeps other values, or answers
+// late. Of the settings the bytes the sending page sets count, of a packet
+// its slots, of the clock the time written moved on by the time since.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 namespace {
 
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::HeldTasks;
 using recorder_test::kModelI;
@@ -30,6 +32,7 @@ using recorder_test::Model;
 using recorder_test::RecorderTasks;
 using recorder_test::ScheduledSettings;
 using recorder_test::Slots;
+using recorder_test::SyncAndSettle;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
@@ -65,23 +68,6 @@ SettingsRecord RecorderSettings(const EmulatedDrive& drive) {
 
 int64_t RecorderClock(const EmulatedDrive& drive) {
   return GetLe32(drive.Page(MODE_PAGE_CLOCK).data());
-}
-
-// What the schedule editor's OK does.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
-
-template <typename Sync>
-recorder_test::Report SyncAndSettle(LinkFixture& link, Sync sync) {
-  const size_t before = link.Reports().size();
-  sync();
-  EXPECT_TRUE(link.WaitForReports(before + 1));
-  EXPECT_TRUE(link.Settle());
-  return link.Reports().back();
 }
 
 // Each part a sync writes, answered GOOD and then read back as the recorder
@@ -258,6 +244,43 @@ TEST(LinkReadBack, AClockReadBackWithinTwoSecondsOfTheTimeWrittenIsKept) {
         SyncAndSettle(link, [&] { link.bridge->SyncTime(kPickedTime); });
     EXPECT_EQ(report.result, c.result);
     EXPECT_EQ(report.clock, kPickedTime + c.offset);
+  }
+}
+
+// A recorder sets its clock as the MODE SELECT arrives and may answer
+// seconds later: the time it then holds is the one written, moved on from
+// the write's start. One kept a minute off is still not kept.
+TEST(LinkReadBack, AClockWrittenSlowlyIsJudgedFromWhenItsWriteWasSent) {
+  using ms = std::chrono::milliseconds;
+  constexpr int64_t kPicked = 1700000100;  // low byte 100
+  const struct Case {
+    std::chrono::milliseconds late;
+    int off;  // seconds the recorder keeps it off by
+    SyncResult result;
+  } cases[] = {
+      {ms(0), 0, SyncResult::kConfirmed},     {ms(2500), 0, SyncResult::kConfirmed},
+      {ms(3200), 0, SyncResult::kConfirmed},  {ms(4000), 0, SyncResult::kConfirmed},
+      {ms(4000), 60, SyncResult::kNotKept},   {ms(4000), -60, SyncResult::kNotKept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.late.count()) + " ms late, " + std::to_string(c.off) + " s off");
+    LinkFixture link;
+    EmulatedDrive& drive = AddRecorder(link.storage, kModelI, {});
+    link.Start();
+    ASSERT_TRUE(link.Connect());
+    EmulatedFault fault;
+    fault.action = c.off == 0 ? Action::kAnswerLate : Action::kKeptChanged;
+    fault.kind = EmulatedCommandKind::kModeSelect;
+    fault.page = MODE_PAGE_CLOCK;
+    fault.late = c.late;
+    fault.at = 0;
+    fault.value = static_cast<uint8_t>((kPicked + c.off) & 0xFF);
+    drive.AddFault(fault);
+    const recorder_test::Report report =
+        SyncAndSettle(link, [&] { link.bridge->SyncTime(kPicked); });
+    EXPECT_EQ(report.result, c.result);
+    const int64_t ran = std::chrono::duration_cast<std::chrono::seconds>(c.late).count();
+    EXPECT_EQ(report.clock, kPicked + c.off + ran) << "what the recorder holds";
   }
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 using recorder_test::AddRecorder;
+using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::kModelI;
 using recorder_test::kModelII;
@@ -36,14 +37,6 @@ using Ids = std::vector<int32_t>;
 using Trace = std::vector<std::string>;
 
 constexpr Model kRq2936{"RQ2936", SCHEDULE_KIND_II};
-
-// What the schedule editor's OK does.
-void EditSchedule(DvrInfo& info, const Slots& add) {
-  ScheduleSnapshot opened = info.OpenSchedule();
-  ASSERT_TRUE(opened.copy);
-  for (int s : add) opened.copy->slots[s].task = 1;
-  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
-}
 
 bool AnyCommand(const EmulatedCommand&) { return true; }
 
@@ -127,9 +120,9 @@ TEST(LinkSwap, ARecorderPutInPlaceOfTheConnectedOneGetsNothingOfItsData) {
   }
 }
 
-// An identity that cannot be read before a write cannot be told from
-// another one: nothing is written, and the drive is a new connection.
-TEST(LinkSwap, AnIdentityUnreadableBeforeTheFirstWriteIsANewConnection) {
+// An identity that cannot be read before a write is no other identity: the
+// sync writes nothing and is answered refused, and the connection stays.
+TEST(LinkSwap, AnIdentityUnreadableBeforeTheFirstWriteRefusesTheSync) {
   LinkFixture link;
   EmulatedDrive& drive = AddRecorder(link.storage, kModelII, {3, 59, 115});
   link.Start();
@@ -143,14 +136,12 @@ TEST(LinkSwap, AnIdentityUnreadableBeforeTheFirstWriteIsANewConnection) {
   drive.AddFault(unreadable);
   drive.ClearLog();
   link.bridge->SyncSettings(ScheduledSettings());
-  ASSERT_TRUE(recorder_test::WaitUntil([&] {
-    const Ids ids = link.ReportIds();
-    return ids.size() >= 3 && ids.back() == MSG_DATA_READY;
-  }));
+  ASSERT_TRUE(link.WaitForReports(2));
   ASSERT_TRUE(link.Settle());
   EXPECT_TRUE(Selects(drive).empty());
-  EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_DISCONNECTED, MSG_DATA_READY}));
-  EXPECT_EQ(link.Reports().back().modelId, 7) << "read anew once it answers";
+  EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_DATA_READY}));
+  EXPECT_EQ(link.Reports().back().result, SyncResult::kRefused);
+  EXPECT_EQ(link.Reports().back().modelId, 7) << "still the connected recorder";
 }
 
 // The commands of each sync, from its first request to its answer: the

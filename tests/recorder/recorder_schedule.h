@@ -81,6 +81,15 @@ inline Slots HeldTasks(DvrInfo& info) {
   return info.schedule ? TasksOf(*info.schedule) : Slots{};
 }
 
+// What the schedule editor's OK does: `add` gets a task in the copy it
+// opened on.
+inline void EditSchedule(DvrInfo& info, const Slots& add) {
+  ScheduleSnapshot opened = info.OpenSchedule();
+  ASSERT_TRUE(opened.copy);
+  for (int s : add) opened.copy->slots[s].task = 1;
+  ASSERT_TRUE(info.CommitScheduleEdit(opened, *opened.copy));
+}
+
 // Settings with scheduled recording, so that a sync sends the schedule too.
 inline SettingsRecord ScheduledSettings() {
   SettingsRecord settings = MakeUnsetSettingsRecord();

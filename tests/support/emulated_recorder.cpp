@@ -74,6 +74,11 @@ void EmulatedDrive::SetPage(uint8_t page, const std::vector<uint8_t>& payload) {
   }
   std::lock_guard lock(m_lock);
   m_pages[page] = payload;
+  if (page == kPageClock) m_clockSet = Now();
+}
+
+TestClock::TimePoint EmulatedDrive::Now() const {
+  return m_clock != nullptr ? m_clock->Now() : TestClock::TimePoint{};
 }
 
 void EmulatedDrive::SetScheduleKind(uint8_t kind) {
@@ -175,7 +180,7 @@ std::vector<std::string> EmulatedDrive::TakeProtocolErrors() {
 
 void EmulatedDrive::AddFault(const EmulatedFault& fault) {
   std::lock_guard lock(m_lock);
-  m_faults.push_back({fault});
+  m_faults.push_back(ArmedFault{fault, 0, 0, std::nullopt});
 }
 
 void EmulatedDrive::ClearFaults() {
@@ -250,6 +255,7 @@ void EmulatedStorage::AttachLocked(char letter, std::shared_ptr<EmulatedDrive> d
 
 EmulatedDrive& EmulatedStorage::AddRecorder(char letter) {
   auto drive = std::make_shared<EmulatedDrive>();
+  drive->m_clock = &m_clock;
   drive->SetInquiryData(EmulatedDrive::MakeInquiryData("TOLVI", "DVR             ", "0100"));
   drive->SetIdentity("TM-5073", "1.00");
   drive->SetPage(EmulatedDrive::kPageClock, std::vector<uint8_t>(12, 0));
@@ -264,6 +270,7 @@ EmulatedDrive& EmulatedStorage::AddRecorder(char letter) {
 
 EmulatedDrive& EmulatedStorage::AddDrive(char letter, bool removable) {
   auto drive = std::make_shared<EmulatedDrive>();
+  drive->m_clock = &m_clock;
   drive->SetInquiryData(EmulatedDrive::MakeInquiryData("GENERIC", "USB DISK", "1.00"));
   drive->SetRemovable(removable);
   std::lock_guard lock(m_lock);
@@ -354,6 +361,12 @@ EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip, in
   fault.ascq = 0x00;
   fault.skip = skip;
   fault.times = times;
+  return fault;
+}
+
+EmulatedFault BecomingReadyFault(EmulatedCommandKind kind, uint8_t page, int skip, int times) {
+  EmulatedFault fault = NotReadyFault(kind, page, skip, times);
+  fault.ascq = 0x01;
   return fault;
 }
 

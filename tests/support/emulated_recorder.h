@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/storage/storage.h"
+#include "tests/support/test_clock.h"
 
 namespace test_support {
 
@@ -62,6 +63,12 @@ struct EmulatedFault {
     // A MODE SELECT answered GOOD and kept with its payload byte `at` set to
     // `value`: a recorder that keeps a value of its own there.
     kKeptChanged,
+    // A MODE SENSE answered GOOD with its payload byte `at` set to `value`:
+    // a byte the recorder fills its own way from one read to the next.
+    kReadChanged,
+    // Done as the command arrives (a clock written is set then) and answered
+    // GOOD `late` afterwards.
+    kAnswerLate,
   };
   Action action = Action::kCallFails;
   std::optional<EmulatedCommandKind> kind{};
@@ -69,6 +76,13 @@ struct EmulatedFault {
   std::optional<uint8_t> subpage{};
   int skip = 0;   // matching commands let through before it fires
   int times = 1;  // matching commands it fires on; -1: every one
+  // Not zero: it fires on every matching command from the first it fires
+  // on until this much time has passed on the recorder's clock (`times` is
+  // not counted): a recorder busy for a while.
+  std::chrono::milliseconds busyFor{0};
+  // Answered this much later on the recorder's clock than it came (what it
+  // does is done as it comes): kAnswerLate, or a write kept otherwise.
+  std::chrono::milliseconds late{0};
   uint8_t senseKey = 0x06;  // UNIT ATTENTION
   uint8_t asc = 0x28;       // not ready to ready change, medium may have changed
   uint8_t ascq = 0x00;
@@ -80,6 +94,9 @@ struct EmulatedFault {
 // CHECK CONDITION, NOT READY (ASC 04, ASCQ 00: no reason to expect it soon)
 // for the commands of `kind` on `page`, after `skip` of them, `times` times.
 EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0, int times = 1);
+// The same with "becoming ready" (ASC 04, ASCQ 01): it asks to be asked again.
+EmulatedFault BecomingReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0,
+                                 int times = 1);
 
 // The entries of a drive's root and of its folders, as names in file-system
 // order (the order they were added; a rename keeps the place).
@@ -114,6 +131,9 @@ class EmulatedDrive {
   // firmware text at 17-31.
   void SetIdentity(const std::string& model, const std::string& firmware);
   // Pages 0x24 (12 bytes), 0x25 (48), 0x27 (32); other sizes fail the test.
+  // The clock page's seconds run on from the moment they are set (here, or
+  // by a MODE SELECT as it arrives) by the whole seconds of the storage's
+  // clock; a read tells them as of its arrival.
   // A schedule packet asked for under an index the recorder does not hold
   // is answered with CHECK CONDITION, ILLEGAL REQUEST.
   void SetPage(uint8_t page, const std::vector<uint8_t>& payload);
@@ -123,6 +143,7 @@ class EmulatedDrive {
   void ClearSchedulePackets();
 
   // --- state the tool left behind ---
+  // As set or written; the clock page's seconds as they were set.
   std::vector<uint8_t> Page(uint8_t page) const;
   std::optional<Packet> SchedulePacket(uint8_t index) const;
   std::map<uint8_t, Packet> SchedulePackets() const;
@@ -185,13 +206,16 @@ class EmulatedDrive {
   bool QueryGeometry(uint64_t generation);
   bool Attached(uint64_t generation) const;  // under m_lock
   void Detach();
-  const EmulatedFault* TakeFault(const EmulatedCommand& command);  // under m_lock
+  const EmulatedFault* TakeFault(const EmulatedCommand& command,
+                                 TestClock::TimePoint now);       // under m_lock
   void ProtocolError(const std::string& what);                     // under m_lock
   void Log(const std::string& entry);                              // under m_lock
   void BeforeAnswer(const EmulatedCommand& command);               // unlocked
   Entry* FindRoot(const std::string& name);                        // under m_lock
   void Answer(const EmulatedCommand& command, const EmulatedFault* fault,
-              platform::RequestBlock& block, platform::PassThroughResult& result);
+              platform::RequestBlock& block, platform::PassThroughResult& result,
+              TestClock::TimePoint arrived);
+  TestClock::TimePoint Now() const;  // the storage's clock
 
   mutable std::mutex m_lock;
   char m_letter = 0;
@@ -201,6 +225,8 @@ class EmulatedDrive {
   bool m_mounted = true;
   std::vector<uint8_t> m_inquiry;
   std::map<uint8_t, std::vector<uint8_t>> m_pages;
+  TestClock* m_clock = nullptr;              // the storage's, set as it makes the drive
+  TestClock::TimePoint m_clockSet{};         // when the clock page's seconds were set
   std::map<uint8_t, Packet> m_packets;
   std::vector<Entry> m_root;
   int m_failRenames = 0;
@@ -219,6 +245,7 @@ class EmulatedDrive {
     EmulatedFault fault;
     int seen = 0;
     int fired = 0;
+    std::optional<TestClock::TimePoint> firstFired;  // busyFor
   };
   std::vector<ArmedFault> m_faults;
   bool m_stoppedAnswering = false;  // a kStopsAnswering fault fired
@@ -254,6 +281,9 @@ class EmulatedStorage : public platform::Storage {
   std::vector<std::string> ProtocolErrors() const;
   std::vector<std::string> TakeProtocolErrors();
   int RefreshCount() const;
+  // The time of every drive's clock page and answers; it stands still until
+  // moved. Tests give it to the device module too.
+  TestClock& Clock() { return m_clock; }
 
   // platform::Storage
   void Refresh() override;
@@ -268,6 +298,7 @@ class EmulatedStorage : public platform::Storage {
   std::shared_ptr<EmulatedDrive> Attached(char letter) const;
   void AttachLocked(char letter, std::shared_ptr<EmulatedDrive> drive);
 
+  TestClock m_clock;  // first: the drives keep a pointer to it
   mutable std::mutex m_lock;
   std::map<char, std::shared_ptr<EmulatedDrive>> m_letters;
   std::vector<std::shared_ptr<EmulatedDrive>> m_all;

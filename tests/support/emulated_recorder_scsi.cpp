@@ -199,11 +199,17 @@ void EmulatedDrive::RefuseWriteOnReadVolume() {
   ProtocolError("MODE SELECT through a volume opened for reading");
 }
 
-const EmulatedFault* EmulatedDrive::TakeFault(const EmulatedCommand& command) {
+const EmulatedFault* EmulatedDrive::TakeFault(const EmulatedCommand& command,
+                                             TestClock::TimePoint now) {
   for (auto& armed : m_faults) {
     if (!Matches(armed.fault, command)) continue;
     if (armed.seen++ < armed.fault.skip) continue;
-    if (armed.fault.times >= 0 && armed.fired >= armed.fault.times) continue;
+    if (armed.fault.busyFor.count() > 0) {
+      if (!armed.firstFired) armed.firstFired = now;
+      if (now - *armed.firstFired >= armed.fault.busyFor) continue;
+    } else if (armed.fault.times >= 0 && armed.fired >= armed.fault.times) {
+      continue;
+    }
     ++armed.fired;
     return &armed.fault;
   }
@@ -225,6 +231,7 @@ void EmulatedDrive::BeforeAnswer(const EmulatedCommand& command) {
 PassThroughResult EmulatedDrive::Execute(uint64_t generation, RequestBlock& block) {
   EmulatedCommand command;
   std::optional<EmulatedFault> fault;
+  const TestClock::TimePoint arrived = Now();
   {
     std::lock_guard lock(m_lock);
     if (!Attached(generation)) return {};
@@ -237,22 +244,25 @@ PassThroughResult EmulatedDrive::Execute(uint64_t generation, RequestBlock& bloc
     }
     if (m_stoppedAnswering) {
       fault = EmulatedFault{.action = EmulatedFault::Action::kTimedOut};
-    } else if (const EmulatedFault* armed = TakeFault(command)) {
+    } else if (const EmulatedFault* armed = TakeFault(command, arrived)) {
       fault = *armed;
     }
     if (fault && fault->action == EmulatedFault::Action::kRemove) Detach();
     if (fault && fault->action == EmulatedFault::Action::kStopsAnswering) m_stoppedAnswering = true;
   }
   BeforeAnswer(command);
+  // The answer takes its time on the recorder's clock, not the machine's.
+  if (fault && fault->late.count() > 0 && m_clock != nullptr) m_clock->Advance(fault->late);
   std::lock_guard lock(m_lock);
   PassThroughResult result;
   if (!Attached(generation)) return result;  // unplugged while it ran
-  Answer(command, fault ? &*fault : nullptr, block, result);
+  Answer(command, fault ? &*fault : nullptr, block, result, arrived);
   return result;
 }
 
 void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* fault,
-                           RequestBlock& block, PassThroughResult& result) {
+                           RequestBlock& block, PassThroughResult& result,
+                           TestClock::TimePoint arrived) {
   using Action = EmulatedFault::Action;
   const std::optional<Action> action = fault ? std::optional(fault->action) : std::nullopt;
   if (action == Action::kCallFails) return;
@@ -297,6 +307,17 @@ void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* 
         auto it = m_pages.find(command.page);
         if (it == m_pages.end()) return illegalRequest();
         payload = it->second;
+        if (command.page == kPageClock) {
+          // Its seconds have run on since they were set.
+          const auto ran = std::chrono::duration_cast<std::chrono::seconds>(arrived - m_clockSet);
+          uint32_t seconds = 0;
+          for (int i = 0; i < 4; ++i) seconds |= uint32_t(payload[i]) << (8 * i);
+          seconds += static_cast<uint32_t>(std::max<int64_t>(0, ran.count()));
+          for (int i = 0; i < 4; ++i) payload[i] = uint8_t(seconds >> (8 * i));
+        }
+      }
+      if (action == Action::kReadChanged && fault->at < payload.size()) {
+        payload[fault->at] = fault->value;
       }
       // Mode parameter header (no block descriptor), then the page header.
       data[0] = uint8_t(payload.size() + 5);
@@ -320,7 +341,10 @@ void EmulatedDrive::Answer(const EmulatedCommand& command, const EmulatedFault* 
       } else {
         auto it = m_pages.find(command.page);
         if (it == m_pages.end()) return illegalRequest();
-        if (applies) it->second = kept;
+        if (applies) {
+          it->second = kept;
+          if (command.page == kPageClock) m_clockSet = arrived;  // set as the command came
+        }
       }
       return finish(kDataLength);
     }
@@ -337,7 +361,7 @@ bool EmulatedDrive::QueryGeometry(uint64_t generation) {
     if (!Attached(generation)) return false;
     m_commands.push_back(command);
     m_trace.push_back(Describe(command));
-    if (const EmulatedFault* fault = TakeFault(command)) {
+    if (const EmulatedFault* fault = TakeFault(command, Now())) {
       if (fault->action == EmulatedFault::Action::kRemove) Detach();
       return false;  // every fault makes the query fail
     }

@@ -1,5 +1,5 @@
 // The eleven profile pages as windows: no profile chosen until one is loaded
-// or clicked, each preset loading only when all its compared bytes match and
+// or clicked, each preset loading when the bytes the page controls match and
 // gathering back whole, the link, the rows' layout and the sync.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "pages/model_page_classes.h"
 #include "pages/profile_item.h"
 #include "pages/tables/model_page_tables.h"
+#include "pages/tables/record_logic.h"
 #include "shared/message_boxes.h"
 #include "tests/pages/gui/page_fixture.h"
 #include "tests/pages/page_test_support.h"
@@ -44,6 +45,18 @@ class ProfilePageTest
     SettingsRecord record = MakeUnsetSettingsRecord();
     std::copy_n(Table().rows[row].preset->begin(), Table().comparedBytes, record.begin());
     return record;
+  }
+
+  // The first and the last byte that is (or is not) in `bytes`.
+  static size_t FirstOf(const SettingsMask& bytes, bool in) {
+    size_t b = 0;
+    while (b + 1 < bytes.size() && bytes[b] != in) ++b;
+    return b;
+  }
+  static size_t LastOf(const SettingsMask& bytes, bool in) {
+    size_t b = bytes.size() - 1;
+    while (b > 0 && bytes[b] != in) --b;
+    return b;
   }
 
   void ExpectLink(const app_pageProfilesFromTable& page, bool enabled) {
@@ -79,8 +92,10 @@ TEST_P(ProfilePageTest, EachPresetLoadsItsRowOnlyAndGathersBackWhole) {
     EXPECT_RECORD_EQ(Gather(*page), Expected(row));
     ExpectLink(*page, static_cast<int>(row) == Table().linkRow);
 
-    // One compared byte off: no profile, and a sync would send nothing.
-    for (const size_t byte : {size_t{0}, size_t{Table().comparedBytes - 1u}}) {
+    // One byte a control of the page sets, off: no profile, and a sync
+    // would send nothing.
+    const SettingsMask controlled = ControlledBytes(Table());
+    for (const size_t byte : {FirstOf(controlled, true), LastOf(controlled, true)}) {
       SettingsRecord near = *Table().rows[row].preset;
       near[byte] ^= 0x40;
       page->LoadRecord(near);
@@ -88,12 +103,13 @@ TEST_P(ProfilePageTest, EachPresetLoadsItsRowOnlyAndGathersBackWhole) {
       EXPECT_TRUE(IsSettingsRecordUnset(Gather(*page)));
       ExpectLink(*page, false);
     }
-    // A byte past the compared ones does not count.
-    if (Table().comparedBytes < kSettingsRecordSize) {
-      SettingsRecord tail = *Table().rows[row].preset;
-      tail[kSettingsRecordSize - 1] = 0;
-      page->LoadRecord(tail);
-      EXPECT_EQ(Shown(*page), static_cast<int>(row));
+    // A fixed byte or the filler, which no control sets, does not count: a
+    // recorder may keep its own values there.
+    for (const size_t byte : {FirstOf(controlled, false), LastOf(controlled, false)}) {
+      SettingsRecord kept = *Table().rows[row].preset;
+      kept[byte] ^= 0x40;
+      page->LoadRecord(kept);
+      EXPECT_EQ(Shown(*page), static_cast<int>(row)) << "byte " << byte;
       EXPECT_RECORD_EQ(Gather(*page), Expected(row));
     }
   }
