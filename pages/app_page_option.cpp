@@ -10,13 +10,13 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
-#include "layout/text_fit.h"
 #include "layout/tab.h"
+#include "layout/text_fit.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
 #include "pages/page_controls.h"
+#include "pages/page_factory.h"
 #include "pages/tables/language_tables.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/read_only_list.h"
