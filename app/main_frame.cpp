@@ -25,7 +25,6 @@
 #include "pages/control_ids.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/style_watch.h"
-#include "platform/storage/linux_storage.h"
 #include "recorder/app_module_bridge.h"
 #include "recorder/dvr_interface.h"
 #include "recorder/user_notice.h"
@@ -94,16 +93,6 @@ const wxSize kStatusSize{250, 38};
 
 bool IsSmallType(LanguageRow row) { return row == LanguageRow::kGerman || row == LanguageRow::kFrench; }
 
-// Where the machine's drives are, a newly plugged disk is looked at once the
-// desktop has mounted it (or the watcher's wait is over).
-bool DiskIsMounted(platform::Storage& storage, const std::string& disk) {
-  auto* linux = dynamic_cast<platform::LinuxStorage*>(&storage);
-  if (linux == nullptr) return true;
-  linux->Refresh();
-  const char letter = linux->LetterOf(disk);
-  return letter != 0 && !linux->RootPath(letter).empty();
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(wxMainFrame, wxFrame)
@@ -155,11 +144,13 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_dvr->Start();
 
   // Watching starts before the first scan, so that a recorder plugged in
-  // while the scan runs is reported afterwards rather than missed.
+  // while the scan runs is reported afterwards rather than missed. A newly
+  // plugged disk is looked at once the storage has it ready (on the
+  // machine's drives: mounted by the desktop), or the watcher's wait is over.
   platform::Storage& storage = *m_storage;
   m_watcher = std::make_unique<DeviceWatcher>(
       [this](int kind) { OnDeviceChange(kind); },
-      [&storage](const std::string& disk) { return DiskIsMounted(storage, disk); },
+      [&storage](const std::string& disk) { return storage.IsDiskReady(disk); },
       options.watcher != nullptr ? *options.watcher : DeviceWatcherOptions{});
   if (options.watchDevices) m_watcher->Start();
   m_dvr->ScanDrives();
