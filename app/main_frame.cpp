@@ -23,6 +23,7 @@
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
+#include "pages/page_controls.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/style_watch.h"
 #include "recorder/app_module_bridge.h"
@@ -70,18 +71,6 @@ wxBoxSizer* MakeSizer(int orientation, wxSize minimum = wxDefaultSize) {
   auto* sizer = new wxBoxSizer(orientation);
   if (minimum != wxDefaultSize) sizer->SetMinSize(minimum);
   return sizer;
-}
-
-// Which of the language rows applies: the locale's name against the
-// translations of the three codes, in this order.
-enum class LanguageRow { kEnglish, kGerman, kFrench, kOther };
-
-LanguageRow RowOf(const wxLocale* locale) {
-  const wxString name = locale != nullptr ? locale->GetCanonicalName() : wxString();
-  if (name == _("en_US")) return LanguageRow::kEnglish;
-  if (name == _("de_DE")) return LanguageRow::kGerman;
-  if (name == _("fr_FR")) return LanguageRow::kFrench;
-  return LanguageRow::kOther;
 }
 
 // The sync row: border pieces on both ends, the top piece, the status panel,
@@ -190,7 +179,7 @@ void wxMainFrame::BuildLayout() {
       wxGetTranslation("Visit the Tolvi homepage (" + WebHost(MakerWebAddress()) + ")"));
   bannerRow->Add(m_banner, 0, wxEXPAND, 0);
 
-  const LanguageRow statusRow = RowOf(m_locale);
+  const LanguageRow statusRow = LanguageRowOf(m_locale);
   const wxString statusTexts[kPageStateCount] = {_("DVR Connected"), _("DVR Disconnected"),
                                                  _("No SD Card Detected"), wxString(), wxString()};
   const wxString statusPictures[kPageStateCount] = {
@@ -201,7 +190,7 @@ void wxMainFrame::BuildLayout() {
                                IsSmallType(statusRow) ? wxPoint(44, 11) : wxPoint(44, 10),
                                *wxBLACK, IsSmallType(statusRow) ? 9 : 11);
 
-  const LanguageRow syncRow = RowOf(m_locale);
+  const LanguageRow syncRow = LanguageRowOf(m_locale);
   m_syncButton = new layout_SyncButton(
       this, TranslatedStatePicture("IDR_SYNC_OUT"), TranslatedStatePicture("IDR_SYNC_OVER"),
       TranslatedStatePicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),
