@@ -13,9 +13,9 @@
 
 #include <wx/frame.h>
 
+#include "app/page_accounts.h"
 #include "pages/page_factory.h"
 #include "recorder/dvr_info.h"
-#include "recorder/sync_account.h"
 #include "shared/settings_record.h"
 
 class wxBoxSizer;
@@ -113,7 +113,7 @@ class wxMainFrame : public wxFrame {
   MessageBoxSet& MessageBoxes() const { return *m_messageBoxes; }
   wxLocale* Locale() const { return m_locale; }
   // The account of the edits on a page that writes to the recorder.
-  const EditAccount& Account(int id) const { return m_accounts[id]; }
+  const EditAccount& Account(int id) const { return m_accounts.Of(id); }
   // Notifications handled so far, and whether one is being handled.
   int HandledNotifications() const { return m_handledNotifications; }
   bool HandlingNotification() const { return m_handlingNotification; }
@@ -134,10 +134,7 @@ class wxMainFrame : public wxFrame {
   void HandleNotification(const DeviceNotification& note);
   void HandleGone(const DeviceNotification& note);
   void HandleDataReady(const DeviceNotification& note);
-  // The pages whose edits go to the recorder: all but the option page, which
-  // stores its own and keeps its own state.
-  static bool WritesToRecorder(int id);
-  // The state a page shows for its account, while a recorder is connected.
+  // The state a page shows for its account, as the accounts tell it.
   void ShowEditState(int id);
 
   wxBoxSizer* m_pageSizer = nullptr;
@@ -174,7 +171,7 @@ class wxMainFrame : public wxFrame {
   std::deque<DeviceNotification> m_backlog;
   // What each page's user set, what its syncs sent and what the recorder
   // confirmed; the GUI thread's alone.
-  EditAccount m_accounts[PAGE_COUNT];
+  PageAccounts m_accounts;
   bool m_handlingNotification = false;
   int m_handledNotifications = 0;
   // Set by a page switch; the next erase of the frame moves the focus once.

@@ -109,6 +109,16 @@ void wxMainFrame::ShowPage(PageId id) {
   Refresh(true);
 }
 
+void wxMainFrame::ShowEditState(int id) {
+  layout_Page* page = m_pages[id];
+  const std::optional<PageShown> shown = m_accounts.Shown(id, page->m_state);
+  if (!shown) return;
+  // What the last sync came to first: the date/time page shows it in its PC
+  // mode, and the edit of its picked date in its custom mode only.
+  page->SetState(shown->sync);
+  if (shown->shown != shown->sync) page->SetState(shown->shown);
+}
+
 void wxMainFrame::OnTabClicked(void* pageId) {
   const int p = *static_cast<const int*>(pageId);
   if (p == m_currentPage || p < 0 || p >= PAGE_COUNT) return;
@@ -130,8 +140,8 @@ void wxMainFrame::OnSyncClicked(void*) {
   const uint8_t before = m_bridge->LastSyncTag();
   page->Apply();
   // What went out is the page's edit, sent: its answer comes with the re-read.
-  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before && WritesToRecorder(pageId)) {
-    m_accounts[pageId].Sent(tag, SyncCarriesEdit(page));
+  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before) {
+    m_accounts.Sent(pageId, tag, SyncCarriesEdit(page));
     ShowEditState(pageId);
   }
   if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
@@ -152,17 +162,17 @@ void wxMainFrame::OnControlChanged(wxCommandEvent&) {
   page->UpdateDependents();
   // A switch of the date/time page's mode changes nothing to send.
   if (TabOf(m_currentPage) == m_tabs[TAB_TIME]) return;
-  if (!WritesToRecorder(m_currentPage)) {
+  if (!PageAccounts::WritesToRecorder(m_currentPage)) {
     page->SetState(PAGE_STATE_CHANGED);
     return;
   }
-  m_accounts[m_currentPage].Edit();
+  m_accounts.Edited(m_currentPage);
   ShowEditState(m_currentPage);
 }
 
 void wxMainFrame::OnDateChanged(wxDateEvent&) {
   // The picked date and time: the date/time page shows it in its custom mode.
-  m_accounts[m_currentPage].Edit();
+  m_accounts.Edited(m_currentPage);
   ShowEditState(m_currentPage);
 }
 

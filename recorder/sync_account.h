@@ -24,9 +24,9 @@
 //
 // While an account keeps an edit (KeepsEdit), what the recorder is read to
 // hold must not replace what the user set. Nothing here knows windows or
-// threads: the main window keeps the pages' accounts on the GUI thread
-// (wxMainFrame::ShowEditState turns one into the page's state), the recorder
-// state keeps the schedule's under its lock.
+// threads: the pages' accounts (app/page_accounts.h, on the GUI thread) turn
+// one into the page's state by a table, the recorder state keeps the
+// schedule's under its lock.
 //
 // Around the accounts: the bridge's PendingSync gathers what a sync wrote,
 // what was refused and what its re-read read back into the one SyncResult:
@@ -85,8 +85,10 @@ class EditAccount {
   EditState State() const;
   // What is shown is the user's and the recorder has not confirmed it.
   bool KeepsEdit() const;
-  // The last answer confirmed a sync of this account (or shared one).
-  bool Saved() const;
+  // The last answer confirmed a sync of this account (or a sibling's, shared).
+  // Not the same as "saved": an edit made while that sync ran is still kept
+  // and not saved, and the PC clock's sync confirms none of the picked date.
+  bool LastSyncConfirmed() const;
 
  private:
   struct Outgoing {
