@@ -267,7 +267,5 @@ void wxMainFrame::BuildPages() {
 
   m_currentPage = PAGE_ID_TIME;
   m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);
-  layout_Tab* tab = m_tabs[TAB_TIME];
-  tab->m_locked = true;
-  tab->m_state = BUTTON_STATE_DOWN;
+  SelectTabOf(m_currentPage);
 }

@@ -123,6 +123,8 @@ class wxMainFrame : public wxFrame {
   void BuildPages();
   void PointSettingsTab(int modelId);
   layout_Tab* TabOf(int pageId) const;
+  // The tab of `pageId` pressed and held down, any other raised.
+  void SelectTabOf(int pageId);
 
   void OnControlChanged(wxCommandEvent& event);
   void OnDateChanged(wxDateEvent& event);

@@ -67,6 +67,20 @@ layout_Tab* wxMainFrame::TabOf(int pageId) const {
   return nullptr;
 }
 
+void wxMainFrame::SelectTabOf(int pageId) {
+  layout_Tab* selected = TabOf(pageId);
+  for (layout_Tab* tab : m_tabs) {
+    if (tab == selected) {
+      tab->m_locked = true;
+      tab->m_state = BUTTON_STATE_DOWN;
+    } else if (tab->m_locked) {
+      tab->m_locked = false;
+      tab->m_state = BUTTON_STATE_OUT;
+      tab->Refresh();
+    }
+  }
+}
+
 void wxMainFrame::PointSettingsTab(int modelId) {
   m_tabs[TAB_SETTINGS]->m_pageId = TheModelTable().Lookup(modelId).PageForMode(m_settingsMode);
 }
@@ -79,10 +93,7 @@ bool wxMainFrame::Show(bool show) {
       m_pages[id]->Hide();
     }
   }
-  if (layout_Tab* tab = TabOf(m_currentPage)) {
-    tab->m_locked = true;
-    tab->m_state = BUTTON_STATE_DOWN;
-  }
+  SelectTabOf(m_currentPage);
   m_pageSizer->Layout();
   m_syncSizer->Layout();
   m_focusPending = show;
@@ -122,15 +133,7 @@ void wxMainFrame::ShowEditState(int id) {
 void wxMainFrame::OnTabClicked(void* pageId) {
   const int p = *static_cast<const int*>(pageId);
   if (p == m_currentPage || p < 0 || p >= PAGE_COUNT) return;
-  if (layout_Tab* tab = TabOf(m_currentPage)) {
-    tab->m_locked = false;
-    tab->m_state = BUTTON_STATE_OUT;
-    tab->Refresh();
-  }
-  if (layout_Tab* tab = TabOf(p)) {
-    tab->m_locked = true;
-    tab->m_state = BUTTON_STATE_DOWN;
-  }
+  SelectTabOf(p);
   ShowPage(static_cast<PageId>(p));  // the page puts its own state on the status panel
 }
 
