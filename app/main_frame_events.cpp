@@ -26,8 +26,7 @@
 wxMainFrame::~wxMainFrame() {
   Show(false);
   m_timer->Stop();
-  delete m_timer;
-  m_timer = nullptr;
+  m_timer.reset();
   m_watcher.reset();  // no more device events
 
   // The workers end before anything they report to goes; a module whose
@@ -35,29 +34,25 @@ wxMainFrame::~wxMainFrame() {
   const bool dvrStopped = m_dvr->Stop();
   const bool bridgeStopped = m_bridge->Stop();
   if (dvrStopped && bridgeStopped) {
-    m_dvr->Detach(m_dvr);
-    m_dvr->Detach(m_bridge);
-    m_bridge->Detach(m_dvr);
-    delete m_dvr;
-    delete m_bridge;
+    m_dvr->Detach(m_dvr.get());
+    m_dvr->Detach(m_bridge.get());
+    m_bridge->Detach(m_dvr.get());
+    m_dvr.reset();
+    m_bridge.reset();
+  } else {
+    (void)m_dvr.release();
+    (void)m_bridge.release();
   }
-  m_dvr = nullptr;
-  m_bridge = nullptr;
 
-  for (layout_Page*& page : m_pages) {
-    delete page;
-    page = nullptr;
-  }
+  for (std::unique_ptr<layout_Page>& page : m_pages) page.reset();
   delete m_scheduler;
   m_scheduler = nullptr;
-  delete m_messageBoxes;
-  m_messageBoxes = nullptr;
+  m_messageBoxes.reset();
   {
     std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
     m_dvrInfo.FreeSchedule();
   }
-  delete m_locale;
-  m_locale = nullptr;
+  m_locale.reset();
 }
 
 layout_Tab* wxMainFrame::TabOf(int pageId) const {
@@ -108,8 +103,8 @@ bool wxMainFrame::Show(bool show) {
 
 void wxMainFrame::ShowPage(PageId id) {
   if (TabOf(id) == m_tabs[TAB_SETTINGS]) id = static_cast<PageId>(m_tabs[TAB_SETTINGS]->m_pageId);
-  layout_Page* next = m_pages[id];
-  layout_Page* current = m_pages[m_currentPage];
+  layout_Page* next = m_pages[id].get();
+  layout_Page* current = m_pages[m_currentPage].get();
   current->Hide();
   m_pageSizer->Replace(current->m_content, next->m_content);
   m_currentPage = id;
@@ -121,7 +116,7 @@ void wxMainFrame::ShowPage(PageId id) {
 }
 
 void wxMainFrame::ShowEditState(int id) {
-  layout_Page* page = m_pages[id];
+  layout_Page* page = m_pages[id].get();
   const std::optional<PageShown> shown = m_accounts.Shown(id, page->m_state);
   if (!shown) return;
   // What the last sync came to first: the date/time page shows it in its PC
@@ -139,7 +134,7 @@ void wxMainFrame::OnTabClicked(void* pageId) {
 
 void wxMainFrame::OnSyncClicked(void*) {
   const int pageId = m_currentPage;
-  layout_Page* page = m_pages[pageId];
+  layout_Page* page = m_pages[pageId].get();
   const uint8_t before = m_bridge->LastSyncTag();
   page->Apply();
   // What went out is the page's edit, sent: its answer comes with the re-read.
@@ -161,7 +156,7 @@ void wxMainFrame::OnSyncClicked(void*) {
 void wxMainFrame::OnSyncLayout(void*) { m_syncSizer->Layout(); }
 
 void wxMainFrame::OnControlChanged(wxCommandEvent&) {
-  layout_Page* page = m_pages[m_currentPage];
+  layout_Page* page = m_pages[m_currentPage].get();
   page->UpdateDependents();
   // A switch of the date/time page's mode changes nothing to send.
   if (TabOf(m_currentPage) == m_tabs[TAB_TIME]) return;
@@ -179,7 +174,7 @@ void wxMainFrame::OnDateChanged(wxDateEvent&) {
   ShowEditState(m_currentPage);
 }
 
-void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME]); }
+void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME].get()); }
 
 void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
   // The event ends here, so the link opens no address. The link is usable
@@ -189,7 +184,7 @@ void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
     if (!m_dvrInfo.schedule) return;
   }
   if (m_scheduler != nullptr) m_scheduler->Destroy();
-  m_scheduler = new SchedulerDialog(m_locale, this, _("Schedule Settings"), m_dvrInfo);
+  m_scheduler = new SchedulerDialog(m_locale.get(), this, _("Schedule Settings"), m_dvrInfo);
   if (m_scheduler->ShowModal() == wxID_OK) {
     wxCommandEvent changed(wxEVT_RADIOBUTTON, ID_OPTION_RADIO);
     changed.SetEventObject(this);

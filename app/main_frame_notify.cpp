@@ -88,9 +88,7 @@ void wxMainFrame::HandleGone(const DeviceNotification& note) {
   // What the pages were editing belonged to a recorder that is gone: the
   // next one's data is read anew.
   m_accounts.Forget();
-  for (layout_Page* page : m_pages) {
-    page->SetState(PAGE_STATE_DISCONNECTED);
-  }
+  for (const std::unique_ptr<layout_Page>& page : m_pages) page->SetState(PAGE_STATE_DISCONNECTED);
   ShowPage(static_cast<PageId>(m_currentPage));
 }
 
@@ -106,12 +104,12 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
   m_accounts.Answered(note.syncTag, note.result, modelPages);
   // A page keeps what the user set until the recorder confirms it.
   for (int id : modelPages) {
-    if (!m_accounts.KeepsEdit(id)) LoadRecord(m_pages[id], note.settings);
+    if (!m_accounts.KeepsEdit(id)) LoadRecord(m_pages[id].get(), note.settings);
   }
   if (note.clockKnown) {
-    ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
+    ShowDeviceTime(m_pages[PAGE_ID_TIME].get(), note.clock, note.utcOffset, note.dstFlag);
   } else {
-    ShowUnknownDeviceTime(m_pages[PAGE_ID_TIME]);
+    ShowUnknownDeviceTime(m_pages[PAGE_ID_TIME].get());
   }
   PointSettingsTab(note.modelId);
 
