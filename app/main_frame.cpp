@@ -23,7 +23,7 @@
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
-#include "pages/page_controls.h"
+#include "pages/option_controls.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/style_watch.h"
 #include "recorder/app_module_bridge.h"

@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 
 #include "layout/scrolled_panel.h"
+#include "pages/option_controls.h"
 #include "pages/option_group.h"
-#include "pages/page_controls.h"
 #include "pages/profile_item.h"
 #include "pages/tables/layout_rules.h"
 #include "pages/tables/record_logic.h"
