@@ -23,7 +23,7 @@
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
-#include "pages/page_controls.h"
+#include "pages/option_controls.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/style_watch.h"
 #include "recorder/app_module_bridge.h"
@@ -110,11 +110,11 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_styleWatch = std::make_unique<StyleWatch>(*this, [this] { m_defaultAttributes.reset(); });
   SetSizeHints(wxDefaultSize, wxDefaultSize);
 
-  m_messageBoxes = new MessageBoxSet(m_locale, this);
+  m_messageBoxes = std::make_unique<MessageBoxSet>(m_locale.get(), this);
   m_notice = std::make_unique<MessageBoxNotice>(*m_messageBoxes);
-  m_bridge = new app_module_bridge(m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this),
-                                   *m_notice, *m_storage);
-  m_dvr = new dvr_interface(*m_storage);
+  m_bridge = std::make_unique<app_module_bridge>(
+      m_dvrInfo, std::bind_front(&wxMainFrame::OnDeviceNotify, this), *m_notice, *m_storage);
+  m_dvr = std::make_unique<dvr_interface>(*m_storage);
   if (options.deviceClock) m_dvr->SetClockForTesting(options.deviceClock);
   if (options.devicePause) m_dvr->SetPauseForTesting(options.devicePause);
 
@@ -124,13 +124,13 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   Layout();
   Centre(wxBOTH);
 
-  m_timer = new wxTimer(this, ID_CLOCK_TIMER);
+  m_timer = std::make_unique<wxTimer>(this, ID_CLOCK_TIMER);
   m_timer->Start(1000);
 
   // All links exist before either worker runs: the observer sets have no lock.
-  m_bridge->Attach(m_dvr);
-  m_dvr->Attach(m_bridge);
-  m_dvr->Attach(m_dvr);
+  m_bridge->Attach(m_dvr.get());
+  m_dvr->Attach(m_bridge.get());
+  m_dvr->Attach(m_dvr.get());
   m_bridge->Start();
   m_dvr->Start();
 
@@ -181,7 +181,7 @@ void wxMainFrame::BuildLayout() {
       wxGetTranslation("Visit the Tolvi homepage (" + WebHost(MakerWebAddress()) + ")"));
   bannerRow->Add(m_banner, 0, wxEXPAND, 0);
 
-  const LanguageRow statusRow = LanguageRowOf(m_locale);
+  const LanguageRow statusRow = LanguageRowOf(m_locale.get());
   const wxString statusTexts[kPageStateCount] = {_("DVR Connected"), _("DVR Disconnected"),
                                                  _("No SD Card Detected"), wxString(), wxString()};
   const wxString statusPictures[kPageStateCount] = {
@@ -192,7 +192,7 @@ void wxMainFrame::BuildLayout() {
                                IsSmallType(statusRow) ? wxPoint(44, 11) : wxPoint(44, 10),
                                *wxBLACK, IsSmallType(statusRow) ? 9 : 11);
 
-  const LanguageRow syncRow = LanguageRowOf(m_locale);
+  const LanguageRow syncRow = LanguageRowOf(m_locale.get());
   m_syncButton = new layout_SyncButton(
       this, TranslatedStatePicture("IDR_SYNC_OUT"), TranslatedStatePicture("IDR_SYNC_OVER"),
       TranslatedStatePicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),
@@ -258,16 +258,17 @@ void wxMainFrame::BuildLayout() {
 }
 
 void wxMainFrame::BuildPages() {
-  PageFactory factory(m_locale, m_settingsMode, this, m_tabs, m_status, m_syncButton, m_bridge,
-                      m_messageBoxes, ProgramPageRegistry());
-  for (int id = 0; id < PAGE_COUNT; ++id) m_pages[id] = factory.CreatePage(static_cast<PageId>(id));
-
-  std::vector<const layout_Page*> pages(m_pages, m_pages + PAGE_COUNT);
+  wxLocale* locale = m_locale.get();  // the factory lives only while the pages are made
+  PageFactory factory(locale, m_settingsMode, this, m_tabs, m_status, m_syncButton,
+                      m_bridge.get(), m_messageBoxes.get(), ProgramPageRegistry());
+  std::vector<const layout_Page*> pages;
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    m_pages[id].reset(factory.CreatePage(static_cast<PageId>(id)));
+    pages.push_back(m_pages[id].get());
+  }
   FitSyncRowTexts(*m_status, *m_syncButton, pages);
 
   m_currentPage = PAGE_ID_TIME;
   m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);
-  layout_Tab* tab = m_tabs[TAB_TIME];
-  tab->m_locked = true;
-  tab->m_state = BUTTON_STATE_DOWN;
+  SelectTabOf(m_currentPage);
 }

@@ -4,6 +4,7 @@
 // tab and settings mode, and turns the bridge's notifications into banner
 // texts, page data and page states.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -13,9 +14,9 @@
 
 #include <wx/frame.h>
 
+#include "app/page_accounts.h"
 #include "pages/page_factory.h"
 #include "recorder/dvr_info.h"
-#include "recorder/sync_account.h"
 #include "shared/settings_record.h"
 
 class wxBoxSizer;
@@ -99,7 +100,7 @@ class wxMainFrame : public wxFrame {
   void OnDeviceChange(int kind);
 
   // For the tests and the benchmark.
-  layout_Page* Page(int id) const { return m_pages[id]; }
+  layout_Page* Page(int id) const { return m_pages[id].get(); }
   int CurrentPage() const { return m_currentPage; }
   int SettingsMode() const { return m_settingsMode; }
   layout_Banner* Banner() const { return m_banner; }
@@ -111,9 +112,9 @@ class wxMainFrame : public wxFrame {
   dvr_interface& Devices() const { return *m_dvr; }
   DeviceWatcher& Watcher() const { return *m_watcher; }
   MessageBoxSet& MessageBoxes() const { return *m_messageBoxes; }
-  wxLocale* Locale() const { return m_locale; }
+  wxLocale* Locale() const { return m_locale.get(); }
   // The account of the edits on a page that writes to the recorder.
-  const EditAccount& Account(int id) const { return m_accounts[id]; }
+  const EditAccount& Account(int id) const { return m_accounts.Of(id); }
   // Notifications handled so far, and whether one is being handled.
   int HandledNotifications() const { return m_handledNotifications; }
   bool HandlingNotification() const { return m_handlingNotification; }
@@ -123,6 +124,8 @@ class wxMainFrame : public wxFrame {
   void BuildPages();
   void PointSettingsTab(int modelId);
   layout_Tab* TabOf(int pageId) const;
+  // The tab of `pageId` pressed and held down, any other raised.
+  void SelectTabOf(int pageId);
 
   void OnControlChanged(wxCommandEvent& event);
   void OnDateChanged(wxDateEvent& event);
@@ -134,10 +137,7 @@ class wxMainFrame : public wxFrame {
   void HandleNotification(const DeviceNotification& note);
   void HandleGone(const DeviceNotification& note);
   void HandleDataReady(const DeviceNotification& note);
-  // The pages whose edits go to the recorder: all but the option page, which
-  // stores its own and keeps its own state.
-  static bool WritesToRecorder(int id);
-  // The state a page shows for its account, while a recorder is connected.
+  // The state a page shows for its account, as the accounts tell it.
   void ShowEditState(int id);
 
   wxBoxSizer* m_pageSizer = nullptr;
@@ -146,16 +146,16 @@ class wxMainFrame : public wxFrame {
   layout_Status* m_status = nullptr;
   layout_SyncButton* m_syncButton = nullptr;
   layout_Tab* m_tabs[TAB_COUNT] = {};
-  layout_Page* m_pages[PAGE_COUNT] = {};
+  std::array<std::unique_ptr<layout_Page>, PAGE_COUNT> m_pages;
   int m_currentPage = PAGE_ID_TIME;
-  wxLocale* m_locale = nullptr;
+  std::unique_ptr<wxLocale> m_locale;
   int m_settingsMode = SETTINGS_MODE_EXPRESS;
   DvrInfo m_dvrInfo;
-  wxTimer* m_timer = nullptr;
-  MessageBoxSet* m_messageBoxes = nullptr;
-  SchedulerDialog* m_scheduler = nullptr;
-  app_module_bridge* m_bridge = nullptr;
-  dvr_interface* m_dvr = nullptr;
+  std::unique_ptr<wxTimer> m_timer;
+  std::unique_ptr<MessageBoxSet> m_messageBoxes;
+  SchedulerDialog* m_scheduler = nullptr;  // a window of ours, destroyed as wx wants
+  std::unique_ptr<app_module_bridge> m_bridge;
+  std::unique_ptr<dvr_interface> m_dvr;
 
   // Ours on Linux: the boxes behind the bridge's notice, the drives, the
   // device watcher standing in for WM_DEVICECHANGE.
@@ -174,7 +174,7 @@ class wxMainFrame : public wxFrame {
   std::deque<DeviceNotification> m_backlog;
   // What each page's user set, what its syncs sent and what the recorder
   // confirmed; the GUI thread's alone.
-  EditAccount m_accounts[PAGE_COUNT];
+  PageAccounts m_accounts;
   bool m_handlingNotification = false;
   int m_handledNotifications = 0;
   // Set by a page switch; the next erase of the frame moves the focus once.

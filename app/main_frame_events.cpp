@@ -26,8 +26,7 @@
 wxMainFrame::~wxMainFrame() {
   Show(false);
   m_timer->Stop();
-  delete m_timer;
-  m_timer = nullptr;
+  m_timer.reset();
   m_watcher.reset();  // no more device events
 
   // The workers end before anything they report to goes; a module whose
@@ -35,29 +34,25 @@ wxMainFrame::~wxMainFrame() {
   const bool dvrStopped = m_dvr->Stop();
   const bool bridgeStopped = m_bridge->Stop();
   if (dvrStopped && bridgeStopped) {
-    m_dvr->Detach(m_dvr);
-    m_dvr->Detach(m_bridge);
-    m_bridge->Detach(m_dvr);
-    delete m_dvr;
-    delete m_bridge;
+    m_dvr->Detach(m_dvr.get());
+    m_dvr->Detach(m_bridge.get());
+    m_bridge->Detach(m_dvr.get());
+    m_dvr.reset();
+    m_bridge.reset();
+  } else {
+    (void)m_dvr.release();
+    (void)m_bridge.release();
   }
-  m_dvr = nullptr;
-  m_bridge = nullptr;
 
-  for (layout_Page*& page : m_pages) {
-    delete page;
-    page = nullptr;
-  }
+  for (std::unique_ptr<layout_Page>& page : m_pages) page.reset();
   delete m_scheduler;
   m_scheduler = nullptr;
-  delete m_messageBoxes;
-  m_messageBoxes = nullptr;
+  m_messageBoxes.reset();
   {
     std::lock_guard<std::recursive_mutex> guard(m_dvrInfo.stateLock);
     m_dvrInfo.FreeSchedule();
   }
-  delete m_locale;
-  m_locale = nullptr;
+  m_locale.reset();
 }
 
 layout_Tab* wxMainFrame::TabOf(int pageId) const {
@@ -65,6 +60,20 @@ layout_Tab* wxMainFrame::TabOf(int pageId) const {
     if (m_pages[pageId]->m_tab == tab) return tab;
   }
   return nullptr;
+}
+
+void wxMainFrame::SelectTabOf(int pageId) {
+  layout_Tab* selected = TabOf(pageId);
+  for (layout_Tab* tab : m_tabs) {
+    if (tab == selected) {
+      tab->m_locked = true;
+      tab->m_state = BUTTON_STATE_DOWN;
+    } else if (tab->m_locked) {
+      tab->m_locked = false;
+      tab->m_state = BUTTON_STATE_OUT;
+      tab->Refresh();
+    }
+  }
 }
 
 void wxMainFrame::PointSettingsTab(int modelId) {
@@ -79,10 +88,7 @@ bool wxMainFrame::Show(bool show) {
       m_pages[id]->Hide();
     }
   }
-  if (layout_Tab* tab = TabOf(m_currentPage)) {
-    tab->m_locked = true;
-    tab->m_state = BUTTON_STATE_DOWN;
-  }
+  SelectTabOf(m_currentPage);
   m_pageSizer->Layout();
   m_syncSizer->Layout();
   m_focusPending = show;
@@ -97,8 +103,8 @@ bool wxMainFrame::Show(bool show) {
 
 void wxMainFrame::ShowPage(PageId id) {
   if (TabOf(id) == m_tabs[TAB_SETTINGS]) id = static_cast<PageId>(m_tabs[TAB_SETTINGS]->m_pageId);
-  layout_Page* next = m_pages[id];
-  layout_Page* current = m_pages[m_currentPage];
+  layout_Page* next = m_pages[id].get();
+  layout_Page* current = m_pages[m_currentPage].get();
   current->Hide();
   m_pageSizer->Replace(current->m_content, next->m_content);
   m_currentPage = id;
@@ -109,29 +115,31 @@ void wxMainFrame::ShowPage(PageId id) {
   Refresh(true);
 }
 
+void wxMainFrame::ShowEditState(int id) {
+  layout_Page* page = m_pages[id].get();
+  const std::optional<PageShown> shown = m_accounts.Shown(id, page->m_state);
+  if (!shown) return;
+  // What the last sync came to first: the date/time page shows it in its PC
+  // mode, and the edit of its picked date in its custom mode only.
+  page->SetState(shown->sync);
+  if (shown->shown != shown->sync) page->SetState(shown->shown);
+}
+
 void wxMainFrame::OnTabClicked(void* pageId) {
   const int p = *static_cast<const int*>(pageId);
   if (p == m_currentPage || p < 0 || p >= PAGE_COUNT) return;
-  if (layout_Tab* tab = TabOf(m_currentPage)) {
-    tab->m_locked = false;
-    tab->m_state = BUTTON_STATE_OUT;
-    tab->Refresh();
-  }
-  if (layout_Tab* tab = TabOf(p)) {
-    tab->m_locked = true;
-    tab->m_state = BUTTON_STATE_DOWN;
-  }
+  SelectTabOf(p);
   ShowPage(static_cast<PageId>(p));  // the page puts its own state on the status panel
 }
 
 void wxMainFrame::OnSyncClicked(void*) {
   const int pageId = m_currentPage;
-  layout_Page* page = m_pages[pageId];
+  layout_Page* page = m_pages[pageId].get();
   const uint8_t before = m_bridge->LastSyncTag();
   page->Apply();
   // What went out is the page's edit, sent: its answer comes with the re-read.
-  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before && WritesToRecorder(pageId)) {
-    m_accounts[pageId].Sent(tag, SyncCarriesEdit(page));
+  if (const uint8_t tag = m_bridge->LastSyncTag(); tag != before) {
+    m_accounts.Sent(pageId, tag, SyncCarriesEdit(page));
     ShowEditState(pageId);
   }
   if (TabOf(m_currentPage) != m_tabs[TAB_OPTION]) return;
@@ -148,25 +156,25 @@ void wxMainFrame::OnSyncClicked(void*) {
 void wxMainFrame::OnSyncLayout(void*) { m_syncSizer->Layout(); }
 
 void wxMainFrame::OnControlChanged(wxCommandEvent&) {
-  layout_Page* page = m_pages[m_currentPage];
+  layout_Page* page = m_pages[m_currentPage].get();
   page->UpdateDependents();
   // A switch of the date/time page's mode changes nothing to send.
   if (TabOf(m_currentPage) == m_tabs[TAB_TIME]) return;
-  if (!WritesToRecorder(m_currentPage)) {
+  if (!PageAccounts::WritesToRecorder(m_currentPage)) {
     page->SetState(PAGE_STATE_CHANGED);
     return;
   }
-  m_accounts[m_currentPage].Edit();
+  m_accounts.Edited(m_currentPage);
   ShowEditState(m_currentPage);
 }
 
 void wxMainFrame::OnDateChanged(wxDateEvent&) {
   // The picked date and time: the date/time page shows it in its custom mode.
-  m_accounts[m_currentPage].Edit();
+  m_accounts.Edited(m_currentPage);
   ShowEditState(m_currentPage);
 }
 
-void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME]); }
+void wxMainFrame::OnClockTimer(wxTimerEvent&) { ShowPcTime(m_pages[PAGE_ID_TIME].get()); }
 
 void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
   // The event ends here, so the link opens no address. The link is usable
@@ -176,7 +184,7 @@ void wxMainFrame::OnScheduleLink(wxHyperlinkEvent&) {
     if (!m_dvrInfo.schedule) return;
   }
   if (m_scheduler != nullptr) m_scheduler->Destroy();
-  m_scheduler = new SchedulerDialog(m_locale, this, _("Schedule Settings"), m_dvrInfo);
+  m_scheduler = new SchedulerDialog(m_locale.get(), this, _("Schedule Settings"), m_dvrInfo);
   if (m_scheduler->ShowModal() == wxID_OK) {
     wxCommandEvent changed(wxEVT_RADIOBUTTON, ID_OPTION_RADIO);
     changed.SetEventObject(this);

@@ -1,6 +1,8 @@
 // The bridge's notifications: copied on its worker, handled on the GUI thread
 // one at a time and in order.
 
+#include <array>
+
 #include <wx/event.h>
 
 #include "app/main_frame.h"
@@ -16,11 +18,6 @@
 namespace {
 // The window id of the queued notification events.
 constexpr int kNotificationEventId = 1100;
-
-bool Usable(int state) {
-  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
-         state == PAGE_STATE_CHANGED;
-}
 }  // namespace
 
 void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
@@ -79,18 +76,6 @@ void wxMainFrame::HandleNotification(const DeviceNotification& note) {
   }
 }
 
-bool wxMainFrame::WritesToRecorder(int id) { return id != PAGE_ID_OPTION; }
-
-void wxMainFrame::ShowEditState(int id) {
-  layout_Page* page = m_pages[id];
-  if (!WritesToRecorder(id) || !Usable(page->m_state)) return;
-  const EditAccount& account = m_accounts[id];
-  // Saved or not first: the date/time page shows it in its PC mode, and
-  // the edit of its picked date in its custom mode only.
-  page->SetState(account.Saved() ? PAGE_STATE_SYNCED : PAGE_STATE_CONNECTED);
-  if (account.KeepsEdit()) page->SetState(PAGE_STATE_CHANGED);
-}
-
 void wxMainFrame::HandleGone(const DeviceNotification& note) {
   m_banner->m_modelText.clear();
   m_banner->m_firmwareText.clear();
@@ -102,10 +87,8 @@ void wxMainFrame::HandleGone(const DeviceNotification& note) {
   PointSettingsTab(note.modelId);
   // What the pages were editing belonged to a recorder that is gone: the
   // next one's data is read anew.
-  for (EditAccount& account : m_accounts) account.Forget();
-  for (layout_Page* page : m_pages) {
-    page->SetState(PAGE_STATE_DISCONNECTED);
-  }
+  m_accounts.Forget();
+  for (const std::unique_ptr<layout_Page>& page : m_pages) page->SetState(PAGE_STATE_DISCONNECTED);
   ShowPage(static_cast<PageId>(m_currentPage));
 }
 
@@ -116,29 +99,17 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
   m_banner->Refresh();
 
   // The answer goes to the page whose sync it ends, whichever page is
-  // shown now; a plain read (the connect's) answers none.
-  int sender = -1;
-  if (note.syncTag != 0) {
-    for (int id = 0; id < PAGE_COUNT && sender < 0; ++id) {
-      if (m_accounts[id].Answer(note.syncTag, note.result)) sender = id;
-    }
-  }
-  const int modelPages[] = {model.settingsPageId, model.profilesPageId};
-  // Both of the model's pages edit the one record: the one that did not
-  // send it shows it saved too, unless it holds an edit of its own.
-  if (note.result == SyncResult::kConfirmed && (sender == modelPages[0] || sender == modelPages[1])) {
-    for (int id : modelPages) {
-      if (id != sender) m_accounts[id].ShareConfirmation();
-    }
-  }
+  // shown now; both of the model's pages edit the one record.
+  const std::array<int, 2> modelPages = {model.settingsPageId, model.profilesPageId};
+  m_accounts.Answered(note.syncTag, note.result, modelPages);
   // A page keeps what the user set until the recorder confirms it.
   for (int id : modelPages) {
-    if (!m_accounts[id].KeepsEdit()) LoadRecord(m_pages[id], note.settings);
+    if (!m_accounts.KeepsEdit(id)) LoadRecord(m_pages[id].get(), note.settings);
   }
   if (note.clockKnown) {
-    ShowDeviceTime(m_pages[PAGE_ID_TIME], note.clock, note.utcOffset, note.dstFlag);
+    ShowDeviceTime(m_pages[PAGE_ID_TIME].get(), note.clock, note.utcOffset, note.dstFlag);
   } else {
-    ShowUnknownDeviceTime(m_pages[PAGE_ID_TIME]);
+    ShowUnknownDeviceTime(m_pages[PAGE_ID_TIME].get());
   }
   PointSettingsTab(note.modelId);
 

@@ -6,20 +6,9 @@
 #include <wx/colour.h>
 #include <wx/panel.h>
 
+#include "layout/page_state.h"
 #include "layout/text_fit.h"
 #include "resources/pictures.h"
-
-enum PageState : int {
-  PAGE_STATE_CONNECTED = 0,
-  PAGE_STATE_DISCONNECTED = 1,
-  PAGE_STATE_NO_SD_CARD = 2,
-  PAGE_STATE_SYNCED = 3,
-  PAGE_STATE_CHANGED = 4,
-};
-
-inline constexpr int kPageStateCount = 5;
-
-inline bool IsPageState(int state) { return state >= 0 && state < kPageStateCount; }
 
 class layout_Status : public wxPanel {
  public:

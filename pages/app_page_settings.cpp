@@ -3,8 +3,10 @@
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "pages/option_controls.h"
+#include "pages/option_group.h"
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/profile_item.h"
 #include "recorder/app_module_bridge.h"
 #include "shared/colours.h"
 
@@ -29,6 +31,8 @@ app_pageSettings::app_pageSettings(PageFactory& factory, PageId id)
 }
 
 app_pageSettings::~app_pageSettings() { delete m_focusSink.get(); }
+
+app_pageProfiles::~app_pageProfiles() = default;
 
 void app_pageSettings::SetFocus() {
   if (ContentEnabledIn(m_state) && m_focusSink) {

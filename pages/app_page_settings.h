@@ -5,6 +5,7 @@
 // add to layout_Page the content panel, a hidden focus sink, the sync, and
 // the language-dependent columns of the option rows.
 
+#include <memory>
 #include <vector>
 
 #include <wx/weakref.h>
@@ -25,7 +26,7 @@ class app_pageSettings : public layout_Page {
   // Makes the 510 x 384 content panel with the page's scroll unit, the page
   // base on the registry's shared panels, and the focus sink.
   app_pageSettings(PageFactory& factory, PageId id);
-  ~app_pageSettings() override;  // the model page has deleted its rows already
+  ~app_pageSettings() override;
 
   // Connected, synced or changed: the focus sink takes the focus, so that no
   // radio button or link holds it; otherwise the tab does.
@@ -53,7 +54,7 @@ class app_pageSettings : public layout_Page {
 
   wxLocale* m_locale;
   app_module_bridge* m_bridge;
-  std::vector<OptionGroup*> m_groups;  // owned by the model page, screen order
+  std::vector<std::unique_ptr<OptionGroup>> m_groups;  // made by the model page, screen order
   // A hidden wxStaticText takes no focus on GTK; a 1x1 window out of sight
   // does. Weak: the content panel may go first.
   wxWeakRef<wxWindow> m_focusSink;
@@ -62,7 +63,7 @@ class app_pageSettings : public layout_Page {
 class app_pageProfiles : public app_pageSettings {
  public:
   using app_pageSettings::app_pageSettings;
-  ~app_pageProfiles() override = default;
+  ~app_pageProfiles() override;
 
-  std::vector<ProfileItem*> m_profiles;  // owned by the model page, screen order
+  std::vector<std::unique_ptr<ProfileItem>> m_profiles;  // made by the model page, screen order
 };

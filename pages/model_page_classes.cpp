@@ -1,8 +1,8 @@
 #include "pages/model_page_classes.h"
 
 void RegisterModelPages(PageRegistry& registry) {
-#define KEMRITH_REGISTER_MODEL_PAGE(Class, table) \
-  registry[table.id] = {kTablePageKind<decltype(table)>, &CreatePageOf<Class>};
+#define KEMRITH_REGISTER_MODEL_PAGE(Class, Table, table) \
+  registry[table.id] = {kTablePageKind<Table>, &CreatePageOf<Class>};
   KEMRITH_MODEL_PAGES(KEMRITH_REGISTER_MODEL_PAGE)
 #undef KEMRITH_REGISTER_MODEL_PAGE
 }

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "pages/control_ids.h"
-#include "pages/page_controls.h"
+#include "pages/option_controls.h"
 #include "pages/tables/layout_rules.h"
 
 namespace {

@@ -1,78 +1,28 @@
 #pragma once
-// The pieces every settings and profile page builder shares around its rows:
-// the title font, the separator line, the "Edit..." link and the lookup of
-// the tables' texts.
+// Pieces the pages build: the content panel and the state texts the page
+// base takes (every page), and a bold row title (the date/time and option
+// pages).
 
-#include <wx/bitmap.h>
-#include <wx/font.h>
+#include <array>
+
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include "layout/text_fit.h"
-#include "pages/tables/layout_rules.h"
-#include "pages/tables/page_tables.h"
+#include "shared/page_id.h"
 
-class wxGenericHyperlinkCtrl;
-class wxLocale;
-class wxRadioButton;
-class wxStaticBitmap;
+class PageFactory;
+class layout_ScolledPanel;
 class wxStaticText;
 class wxWindow;
 
-// The language row of the locale's canonical name, through the translation
-// lookup (the source language without a locale).
-LanguageRow LanguageRowOf(const wxLocale* locale);
+// The page's content panel: 510 x 384 on the registry's page parent,
+// scrolling in the page's scroll unit, its content end still 384.
+layout_ScolledPanel* MakePageContent(PageFactory& factory, PageId id);
 
-// The option rows' columns by the locale's language row.
-struct PageColumns {
-  int titleX;
-  int itemsX;
-  int itemGap;
-};
-PageColumns ColumnsOf(const wxLocale* locale);
+// The page's texts for PAGE_STATE_SYNCED and PAGE_STATE_CHANGED, in the
+// order layout_Page takes them.
+std::array<wxString, 2> PageStateTexts(PageFactory& factory, PageId id);
 
-// Row and separator widths, chosen once when a page starts building.
-struct PageWidths {
-  int row;
-  int separator;
-};
-PageWidths SettingsRowWidths(int contentEnd, int visibleHeight);
-PageWidths ProfileRowWidths(int baseRowWidth, int contentEnd, int visibleHeight);
-
-// Bold, normal style, the default family, one point larger than the pages'
-// font: every row title of the settings and profile pages.
-wxFont MakeTitleFont();
-
-// The pages' font: the system's default GUI font at the layout's size
-// (layout/text_fit.h); the content panels and everything on them use it.
-wxFont PageFont();
-
-// No limit on a text's place.
-inline const wxSize kAnyRoom{1 << 20, 1 << 20};
-
-// A table text through the translation lookup (kept as it stands for a
-// verbatim label).
-wxString PageText(const char* text, LabelText kind = LabelText::kTranslated);
-
-// A static text ("staticText") in `font`, sized to its label in that font;
-// fitted to `room` where it would not fit (layout/text_fit.h).
-wxStaticText* MakeText(wxWindow* parent, const wxString& label, const wxFont& font,
-                       wxSize room = kAnyRoom,
-                       layout_text::Wrap wrap = layout_text::Wrap::kNo);
-
-// The separator picture every row ends with.
-// A radio button without a label of its own ("radioButton"), its text being
-// a separate static text. All of them have the size the toolkit gives the
-// first one made, so only that one is measured.
-wxRadioButton* MakeBareRadio(wxWindow* parent, int id, wxPoint pos, long style);
-
-wxBitmap SeparatorPicture();
-
-// A separator: the picture scaled to width x 1 at (x, y).
-wxStaticBitmap* MakeSeparator(wxWindow* parent, const wxBitmap& picture, int x, int y, int width);
-
-// The "Edit..." link on the content panel: grey and disabled until the page's
-// dependent-controls rule enables it. Its clicks travel up to the main window.
-wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent);
-
-// Blue and enabled, or light grey and disabled.
-void SetScheduleLinkEnabled(wxGenericHyperlinkCtrl& link, bool enabled);
+// A static text in the title font at `pos`, sized to fit its bold text and
+// drawn smaller where it would pass x `end`.
+wxStaticText* MakeTitleText(wxWindow* parent, const wxString& text, wxPoint pos, int end);

@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 
 #include "layout/scrolled_panel.h"
+#include "pages/option_controls.h"
 #include "pages/option_group.h"
-#include "pages/page_controls.h"
 #include "pages/profile_item.h"
 #include "pages/tables/layout_rules.h"
 #include "pages/tables/record_logic.h"
@@ -20,11 +20,6 @@ app_pageSettingsFromTable::app_pageSettingsFromTable(PageFactory& factory, PageI
                                                      const SettingsPageTable& table)
     : app_pageSettings(factory, id), m_table(table) {
   BuildPage();
-}
-
-app_pageSettingsFromTable::~app_pageSettingsFromTable() {
-  for (OptionGroup* group : m_groups) delete group;
-  m_groups.clear();
 }
 
 void app_pageSettingsFromTable::BuildPage() {
@@ -38,9 +33,10 @@ void app_pageSettingsFromTable::BuildPage() {
     std::vector<OptionItemDef> defs;
     for (const OptionChoice& choice : row.choices)
       defs.push_back({PageText(choice.label, choice.text), choice.code});
-    auto* group = new OptionGroup(static_cast<int>(defs.size()), PageText(row.title), titleFont,
-                                  defs.data(), row.defaultIndex);
-    m_groups.push_back(group);
+    m_groups.push_back(std::make_unique<OptionGroup>(static_cast<int>(defs.size()),
+                                                     PageText(row.title), titleFont, defs.data(),
+                                                     row.defaultIndex));
+    OptionGroup* group = m_groups.back().get();
     // The carrying choice measures and places its extra control with itself.
     if (m_table.link.IsSet() && static_cast<size_t>(m_table.link.row) == i) {
       m_link = MakeScheduleLink(m_content);
@@ -58,14 +54,14 @@ void app_pageSettingsFromTable::BuildPage() {
   }
   if (!m_groups.empty()) m_groups.back()->m_separator->Hide();
   InstallScrollSteps();
-  for (OptionGroup* group : m_groups) group->Select(group->m_defaultIndex);
+  for (const std::unique_ptr<OptionGroup>& group : m_groups) group->Select(group->m_defaultIndex);
   m_content->Hide();
   m_content->Disable();
 }
 
 void app_pageSettingsFromTable::InstallScrollSteps() {
   std::vector<int> lines;
-  for (const OptionGroup* group : m_groups) lines.push_back(group->Lines());
+  for (const std::unique_ptr<OptionGroup>& group : m_groups) lines.push_back(group->Lines());
   RowScroll scroll = MakeRowScrollSteps(lines, m_content->m_height / kOptionLineHeight,
                                         m_table.lastRowScrollsWhole);
   m_content->SetContentEnd(kOptionLineHeight * scroll.contentLines);
@@ -77,7 +73,7 @@ void app_pageSettingsFromTable::InstallScrollSteps() {
 
 std::vector<int> app_pageSettingsFromTable::Selection() const {
   std::vector<int> selection;
-  for (const OptionGroup* group : m_groups) selection.push_back(group->GetSelection());
+  for (const std::unique_ptr<OptionGroup>& group : m_groups) selection.push_back(group->GetSelection());
   return selection;
 }
 
@@ -112,11 +108,6 @@ app_pageProfilesFromTable::app_pageProfilesFromTable(PageFactory& factory, PageI
   BuildPage();
 }
 
-app_pageProfilesFromTable::~app_pageProfilesFromTable() {
-  for (ProfileItem* row : m_profiles) delete row;
-  m_profiles.clear();
-}
-
 void app_pageProfilesFromTable::BuildPage() {
   // First of the page's radio buttons, so every row joins its group.
   m_noneRadio = MakeBareRadio(m_content, wxID_ANY, wxPoint(-30, -30), wxRB_GROUP);
@@ -131,9 +122,10 @@ void app_pageProfilesFromTable::BuildPage() {
   int top = 0;
   for (size_t i = 0; i < m_table.rows.size(); ++i) {
     const ProfileRow& row = m_table.rows[i];
-    auto* item = new ProfileItem(PageText(row.title), titleFont, PageText(row.description),
-                                 descriptionFont, row.preset);
-    m_profiles.push_back(item);
+    m_profiles.push_back(std::make_unique<ProfileItem>(PageText(row.title), titleFont,
+                                                       PageText(row.description),
+                                                       descriptionFont, row.preset));
+    ProfileItem* item = m_profiles.back().get();
     if (m_table.linkRow >= 0 && static_cast<size_t>(m_table.linkRow) == i) {
       m_link = MakeScheduleLink(m_content);
       item->m_link = m_link;

@@ -13,7 +13,6 @@ class wxRadioButton;
 class app_pageSettingsFromTable : public app_pageSettings {
  public:
   app_pageSettingsFromTable(PageFactory& factory, PageId id, const SettingsPageTable& table);
-  ~app_pageSettingsFromTable() override;  // deletes the option groups
 
   void UpdateDependents() override;
   void GatherRecord(SettingsRecord& record) override;
@@ -33,7 +32,6 @@ class app_pageSettingsFromTable : public app_pageSettings {
 class app_pageProfilesFromTable : public app_pageProfiles {
  public:
   app_pageProfilesFromTable(PageFactory& factory, PageId id, const ProfilePageTable& table);
-  ~app_pageProfilesFromTable() override;  // deletes the profile rows
 
   void UpdateDependents() override;
   // The checked row's preset over 0xFF, or 48 x 0xFF with none checked.

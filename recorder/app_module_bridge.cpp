@@ -47,16 +47,6 @@ namespace {
 // never came (its recorder went) must not keep the list growing.
 constexpr size_t kPendingSyncs = 16;
 
-uint8_t Bit(uint8_t index) { return static_cast<uint8_t>(1u << index); }
-
-// A refused write outweighs one that was taken and not kept, which outweighs
-// one that could not be read back.
-SyncResult ResultOf(bool refused, bool notKept, bool unread) {
-  if (refused) return SyncResult::kRefused;
-  if (notKept) return SyncResult::kNotKept;
-  return unread ? SyncResult::kUnconfirmed : SyncResult::kConfirmed;
-}
-
 }  // namespace
 
 void app_module_bridge::Handle(ModuleMessage& message) {
@@ -88,10 +78,8 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       if (failed == nullptr || letter != currentDrive) return;
       PendingSync* sync = Pending(failed->syncTag);
       if (sync == nullptr) return;
-      if (failed->writePart == PART_SCHEDULE_PACKET) {
-        sync->packetsRefused |= Bit(failed->PacketIndex() % kMaxSchedulePackets);
-      } else {
-        sync->refused |= failed->writePart;
+      if (PartOutcome* part = sync->outcome.Of(failed->writePart, failed->PacketIndex())) {
+        Refuse(*part);
       }
       return;
     }
@@ -178,46 +166,30 @@ app_module_bridge::PendingSync* app_module_bridge::Pending(uint8_t tag) {
 
 void app_module_bridge::Compare(PendingSync& sync, const DeviceRecord& record, uint8_t asked,
                                 bool taken) {
-  sync.readBack |= record.partsRead & (PART_CLOCK | PART_SETTINGS);
-  if (sync.settingsSent && (record.partsRead & PART_SETTINGS) &&
-      !SameBytesWithin(record.settings, sync.settings, sync.compared)) {
-    sync.notKept |= PART_SETTINGS;
+  SyncOutcome& outcome = sync.outcome;
+  if (record.partsRead & PART_SETTINGS) {
+    ReadBack(outcome.settings, SameBytesWithin(record.settings, sync.settings, sync.compared));
   }
-  // Only the device module knows how long ago the clock was written.
-  if (record.partsRead & PART_CLOCK) sync.notKept |= record.notKept & PART_CLOCK;
+  if (record.partsRead & PART_CLOCK) ReadBack(outcome.clock, !(record.notKept & PART_CLOCK));
   if (!taken) return;
-  const uint8_t bit = Bit(asked % kMaxSchedulePackets);
-  sync.packetsBack |= bit;
-  if ((sync.packetsSent & bit) &&
-      !SamePacketSlots(record.schedulePacket, sync.packets[asked % kMaxSchedulePackets])) {
-    sync.packetsNotKept |= bit;
-  }
+  const uint8_t index = asked % kMaxSchedulePackets;
+  ReadBack(outcome.packets[index], SamePacketSlots(record.schedulePacket, sync.packets[index]));
 }
 
 SyncResult app_module_bridge::Settle(const PendingSync& sync) {
+  const SyncOutcome& outcome = sync.outcome;
   // Written and taken, not read back: the recorder holds what was written,
   // never what was read before the write.
-  if (sync.settingsSent && !(sync.refused & PART_SETTINGS) && !(sync.readBack & PART_SETTINGS))
-    dvrInfo.TakeWrittenSettings(sync.settings);
-  if (sync.clockSent && !(sync.refused & PART_CLOCK) && !(sync.readBack & PART_CLOCK))
-    dvrInfo.ForgetClock();
-  const uint8_t packetsUnread = static_cast<uint8_t>(sync.packetsSent & ~sync.packetsBack);
+  if (outcome.settings == PartOutcome::kSent) dvrInfo.TakeWrittenSettings(sync.settings);
+  if (outcome.clock == PartOutcome::kSent) dvrInfo.ForgetClock();
   for (uint8_t i = 0; i < kMaxSchedulePackets; ++i) {
-    if ((packetsUnread & Bit(i)) && !(sync.packetsRefused & Bit(i))) dvrInfo.TakeWrittenPacket(i);
+    if (outcome.packets[i] == PartOutcome::kSent) dvrInfo.TakeWrittenPacket(i);
   }
-
-  const bool scheduleRefused = sync.scheduleUnsent || sync.packetsRefused != 0;
   // A packet the recorder was read to hold otherwise: the user's week stays
-  // and goes again with the next sync.
-  const bool scheduleNotKept = sync.packetsNotKept != 0;
-  if (sync.packetsSent != 0) {
-    dvrInfo.scheduleEdit.Answer(sync.tag,
-                                ResultOf(scheduleRefused, scheduleNotKept, packetsUnread != 0));
-  }
-  const bool unread = (sync.settingsSent && !(sync.readBack & PART_SETTINGS)) ||
-                      (sync.clockSent && !(sync.readBack & PART_CLOCK)) || packetsUnread != 0;
-  return ResultOf(sync.refused != 0 || scheduleRefused, sync.notKept != 0 || scheduleNotKept,
-                  unread);
+  // and goes again with the next sync. A schedule that could not be sent
+  // carried no edit of the schedule's account, which then takes no answer.
+  if (outcome.HasSchedule()) dvrInfo.scheduleEdit.Answer(sync.tag, outcome.ScheduleResult());
+  return outcome.Result();
 }
 
 uint8_t app_module_bridge::LastSyncTag() const {
@@ -246,7 +218,7 @@ void app_module_bridge::SyncTime(std::optional<int64_t> time) {
   const SyncStart sync = StartSync();
   {
     std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
-    if (PendingSync* pending = Pending(sync.tag)) pending->clockSent = true;
+    if (PendingSync* pending = Pending(sync.tag)) pending->outcome.clock = PartOutcome::kSent;
   }
   RenameFutureFiles(m_storage, sync.letter, kRecorderFolderWord, messageBoxes);
   DeviceRecord record = SyncRecord(sync);
@@ -270,7 +242,7 @@ void app_module_bridge::SyncSettings(const SettingsRecord& settings,
   {
     std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
     if (PendingSync* pending = Pending(sync.tag)) {
-      pending->settingsSent = true;
+      pending->outcome.settings = PartOutcome::kSent;
       pending->settings = settings;
       pending->compared = compared;
     }
@@ -291,19 +263,19 @@ std::vector<DeviceRecord> app_module_bridge::EncodeSchedule(const SyncStart& syn
   std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
   PendingSync* pending = Pending(sync.tag);
   if (!dvrInfo.schedule || pending == nullptr) return packets;
+  const uint8_t n = SchedulePacketCount(dvrInfo.schedule->kind);
   if (!dvrInfo.ScheduleComplete()) {
     // The slots of a packet that could not be read would go out empty over
-    // the recorder's tasks.
-    pending->scheduleUnsent = true;
+    // the recorder's tasks: none goes, and the sync counts as refused.
+    for (uint8_t i = 0; i < n; ++i) Refuse(pending->outcome.packets[i]);
     return packets;
   }
-  const uint8_t n = SchedulePacketCount(dvrInfo.schedule->kind);
   for (int i = n - 1; i >= 0; --i) {
     DeviceRecord record = SyncRecord(sync);
     EncodeSchedulePacket(record.schedulePacket, *dvrInfo.schedule, static_cast<uint8_t>(i));
     record.moreWrites = i > 0 ? 1 : 0;
     packets.push_back(record);
-    pending->packetsSent |= Bit(static_cast<uint8_t>(i));
+    pending->outcome.packets[i] = PartOutcome::kSent;
     pending->packets[i] = record.schedulePacket;
   }
   dvrInfo.scheduleEdit.Sent(sync.tag);

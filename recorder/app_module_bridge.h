@@ -14,6 +14,8 @@
 #include "platform/storage/storage.h"
 #include "recorder/dvr_info.h"
 #include "recorder/module.h"
+#include "recorder/schedule_codec.h"
+#include "recorder/sync_outcome.h"
 
 class ModelTable;
 class UserNotice;
@@ -75,23 +77,13 @@ class app_module_bridge final : public module {
   uint8_t NextPacket(const DeviceRecord& record, uint8_t asked, bool taken) const;
 
   // One sync from its writes to the answer of its re-read: what it wrote,
-  // which writes the recorder refused, what the re-read read back and
-  // whether that is what was written.
+  // to compare with what the re-read holds, and what became of each part.
   struct PendingSync {
     uint8_t tag = 0;
-    bool settingsSent = false;
     SettingsRecord settings{};
     SettingsMask compared;  // the bytes of `settings` the recorder must hold
-    bool clockSent = false;
-    bool scheduleUnsent = false;  // it had to go and could not: a packet is unknown
-    uint8_t packetsSent = 0;      // bit i: packet i
     std::array<SchedulePacket, kMaxSchedulePackets> packets{};  // as sent
-    uint8_t refused = 0;          // DevicePart bits of the refused writes
-    uint8_t packetsRefused = 0;
-    uint8_t readBack = 0;         // DevicePart bits read back
-    uint8_t packetsBack = 0;
-    uint8_t notKept = 0;          // DevicePart bits read back other than written
-    uint8_t packetsNotKept = 0;
+    SyncOutcome outcome;
   };
   // The drive a sync writes to, its tag and the connection it is meant for.
   struct SyncStart {
@@ -110,10 +102,11 @@ class app_module_bridge final : public module {
   PendingSync* Pending(uint8_t tag);  // under the state lock; null when unknown
   // What the re-read `record` of `sync` holds of what the sync wrote; the
   // packet only when it went into the schedule (`taken`, the `asked` one).
+  // The clock's check is the device module's (it marks the record).
   static void Compare(PendingSync& sync, const DeviceRecord& record, uint8_t asked, bool taken);
   // The end of a sync's re-read: what the recorder holds of the parts it
   // wrote and could not read back, the schedule's answer, and the result
-  // for the page that sent it. Under the state lock.
+  // for the page that sent it (SyncOutcome's rule). Under the state lock.
   SyncResult Settle(const PendingSync& sync);
   // The schedule's packets (count-1 down to 0), taken under the state lock;
   // none without a schedule. A schedule with a packet whose slots are not

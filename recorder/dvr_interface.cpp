@@ -1,6 +1,5 @@
 #include "recorder/dvr_interface.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -79,14 +78,6 @@ constexpr PartRead kFullRead[] = {ReadIdentity, ReadClock, ReadSettings, ReadAsk
 constexpr PartRead kPacketRead[] = {ReadClock, ReadAskedPacket};
 constexpr PartRead kIdentityRead[] = {ReadIdentity};
 
-// How far a clock read back may lie from the time written moved on by the
-// time since: the recorder counts whole seconds, and the written time was cut
-// to a whole second.
-constexpr std::chrono::seconds kClockTolerance{2};
-
-// Syncs whose clock write waits for its re-read; far more than can be queued.
-constexpr size_t kClockWritesKept = 16;
-
 // What a connect, a read, a write failure and a re-read carry: the drive,
 // the connection they are meant for and the sync's tag (0: no sync's).
 DeviceRecord RequestRecord(uint8_t letter, uint16_t connection, uint8_t syncTag = 0) {
@@ -160,7 +151,7 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
   const DriveTransition row = m_drives.Apply(letter, event, m_clock());
   if (m_drives.ConnectionOf(letter) != connection) {
     // No re-read of the connection that ended will come.
-    std::erase_if(m_clockWrites, [letter](const ClockWrite& w) { return w.letter == letter; });
+    m_clockWrites.Forget(letter);
   }
   switch (row.action) {
     case DriveAction::kNone:
@@ -255,7 +246,7 @@ void dvr_interface::ReadAll(const DeviceRecord& request) {
   // Tried again and still not able to say who it is: the bridge has said it
   // is not usable, and says nothing new.
   if (failedBefore && m_drives.StateOf(letter) == DriveState::kNotReady) return;
-  if (!ClockKept(record, from, to)) record.notKept |= PART_CLOCK;
+  if (!m_clockWrites.Kept(record, from, to)) record.notKept |= PART_CLOCK;
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
 
@@ -299,7 +290,7 @@ void dvr_interface::Write(int32_t id, DeviceRecord& request) {
     request.dstFlag = 0;
     const auto sent = m_clock();
     const CommandResult written = WriteClock(m_storage, request);
-    if (written) RememberClock(request, sent, m_clock());
+    if (written) m_clockWrites.Remember(request, sent, m_clock());
     ReportWrite(written, request, PART_CLOCK, true);
   } else if (id == MSG_WRITE_SETTINGS) {
     ReportWrite(WriteSettings(m_storage, request), request, PART_SETTINGS, true);
@@ -324,41 +315,6 @@ void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& reque
     Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
   }
   if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
-}
-
-void dvr_interface::RememberClock(const DeviceRecord& written,
-                                  std::chrono::steady_clock::time_point sent,
-                                  std::chrono::steady_clock::time_point answered) {
-  if (written.syncTag == 0) return;
-  if (m_clockWrites.size() == kClockWritesKept) m_clockWrites.erase(m_clockWrites.begin());
-  m_clockWrites.push_back({written.driveLetter, written.syncTag,
-                           static_cast<uint32_t>(written.clock), sent, answered});
-}
-
-bool dvr_interface::ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
-                              std::chrono::steady_clock::time_point to) {
-  if (read.syncTag == 0) return true;  // no sync's re-read
-  const auto write =
-      std::find_if(m_clockWrites.begin(), m_clockWrites.end(), [&](const ClockWrite& w) {
-        return w.letter == read.driveLetter && w.syncTag == read.syncTag;
-      });
-  if (write == m_clockWrites.end()) return true;  // the sync wrote no clock
-  const ClockWrite written = *write;
-  m_clockWrites.erase(write);
-  // Not read back at all is the bridge's to tell.
-  if (!(read.partsRead & PART_CLOCK)) return true;
-  // The recorder set its clock somewhere between the write's start and its
-  // answer (one that answers late may have set it as the command arrived),
-  // and the clock was read somewhere between `from` and `to`: the least it
-  // can have moved on is from the answer to `from`, the most from the start
-  // to `to`.
-  using Seconds = std::chrono::duration<double>;
-  const double earliest = written.written + Seconds(from - written.answered).count() -
-                          Seconds(kClockTolerance).count();
-  const double latest =
-      written.written + Seconds(to - written.sent).count() + Seconds(kClockTolerance).count();
-  const double clock = static_cast<double>(read.clock);
-  return clock >= earliest && clock <= latest;
 }
 
 // --- the messages -----------------------------------------------------------

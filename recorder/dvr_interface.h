@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "platform/storage/storage.h"
 #include "recorder/drive_state.h"
 #include "recorder/drive_table.h"
 #include "recorder/module.h"
 #include "recorder/scsi_exchange.h"
+#include "recorder/sync_outcome.h"
 
 // How the device worker waits before it asks a recorder that said it is
 // becoming ready once more.
@@ -85,28 +85,12 @@ class dvr_interface final : public module {
   // nothing more: the recorder stopped answering.
   void ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part, bool reread);
 
-  // A clock the recorder took, for the re-read of the sync that wrote it:
-  // `sent` just before the command went out, `answered` once it came back.
-  void RememberClock(const DeviceRecord& written, std::chrono::steady_clock::time_point sent,
-                     std::chrono::steady_clock::time_point answered);
-  // Whether the clock read in `read` (between `from` and `to`) is the one
-  // that sync wrote moved on by the time since; forgets that write.
-  bool ClockKept(const DeviceRecord& read, std::chrono::steady_clock::time_point from,
-                 std::chrono::steady_clock::time_point to);
-
   platform::Storage& m_storage;
   std::unique_ptr<DriveTable> driveTable;
   DriveStates m_drives;  // the worker's own
-  // Clocks written and not yet read back: the drive, the sync, the time
-  // written, and when the write went out and came back.
-  struct ClockWrite {
-    uint8_t letter;
-    uint8_t syncTag;
-    uint32_t written;
-    std::chrono::steady_clock::time_point sent;
-    std::chrono::steady_clock::time_point answered;
-  };
-  std::vector<ClockWrite> m_clockWrites;  // oldest first
+  // Clocks written and not yet read back, judged at the re-read of their
+  // sync: only this module knows when each write went out.
+  ClockWrites m_clockWrites;
   PauseFunction m_pause;
   ClockFunction m_clock;
 };

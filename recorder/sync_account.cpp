@@ -65,10 +65,10 @@ bool EditAccount::KeepsEdit() const {
          m_last.result != SyncResult::kConfirmed;
 }
 
-bool EditAccount::Saved() const { return m_last.result == SyncResult::kConfirmed; }
+bool EditAccount::LastSyncConfirmed() const { return m_last.result == SyncResult::kConfirmed; }
 
 EditState EditAccount::State() const {
-  if (!KeepsEdit()) return Saved() ? EditState::kConfirmed : EditState::kUnchanged;
+  if (!KeepsEdit()) return LastSyncConfirmed() ? EditState::kConfirmed : EditState::kUnchanged;
   for (const Outgoing& s : m_sending) {
     if (s.carriesEdit && s.generation == m_generation) return EditState::kSent;
   }

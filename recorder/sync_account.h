@@ -24,22 +24,21 @@
 //
 // While an account keeps an edit (KeepsEdit), what the recorder is read to
 // hold must not replace what the user set. Nothing here knows windows or
-// threads: the main window keeps the pages' accounts on the GUI thread
-// (wxMainFrame::ShowEditState turns one into the page's state), the recorder
-// state keeps the schedule's under its lock.
+// threads: the pages' accounts (app/page_accounts.h, on the GUI thread) turn
+// one into the page's state by a table, the recorder state keeps the
+// schedule's under its lock.
 //
-// Around the accounts: the bridge's PendingSync gathers what a sync wrote,
-// what was refused and what its re-read read back into the one SyncResult:
-// read back means holding what was sent (of the settings, the bytes the
-// sending page sets from its controls; of a packet, its slots; of the clock,
-// the time written moved on by the time since, which the device module
-// judges). DvrInfo says per part whether the recorder was read, written or
-// is unknown, and merges packets read later into a kept schedule edit. The
-// device module's connection number keeps a sync for one recorder from
-// reaching another put under the same drive, and before a sync's first write
-// it reads who answers there: another recorder is a new connection and the
-// sync is never answered; one that cannot say (busy for a moment) is the
-// same recorder, and the sync is answered refused.
+// Around the accounts: the answer of a sync comes from what became of each
+// part it wrote, by one rule in recorder/sync_outcome.h: not sent, sent,
+// refused, read back, or read back other than sent (not kept); the clock's
+// check by the time since its write is there too. DvrInfo says per part
+// whether the recorder was read, written or is unknown, and merges packets
+// read later into a kept schedule edit. The device module's connection
+// number keeps a sync for one recorder from reaching another put under the
+// same drive, and before a sync's first write it reads who answers there:
+// another recorder is a new connection and the sync is never answered; one
+// that cannot say (busy for a moment) is the same recorder, and the sync is
+// answered refused.
 
 #include <cstdint>
 #include <vector>
@@ -85,8 +84,10 @@ class EditAccount {
   EditState State() const;
   // What is shown is the user's and the recorder has not confirmed it.
   bool KeepsEdit() const;
-  // The last answer confirmed a sync of this account (or shared one).
-  bool Saved() const;
+  // The last answer confirmed a sync of this account (or a sibling's, shared).
+  // Not the same as "saved": an edit made while that sync ran is still kept
+  // and not saved, and the PC clock's sync confirms none of the picked date.
+  bool LastSyncConfirmed() const;
 
  private:
   struct Outgoing {

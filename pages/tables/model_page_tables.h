@@ -5,34 +5,39 @@
 
 #include "pages/tables/page_tables.h"
 
-// Settings pages, in PageId order.
-extern const SettingsPageTable kSettingsPageQ4A;
-extern const SettingsPageTable kSettingsPageQ4C;
-extern const SettingsPageTable kSettingsPageDWL04;
-extern const SettingsPageTable kSettingsPageQVT40;
-extern const SettingsPageTable kSettingsPageTM5073;
-extern const SettingsPageTable kSettingsPageQ4H;
-extern const SettingsPageTable kSettingsPageGTR05;
-extern const SettingsPageTable kSettingsPageQ4CGEN;
-extern const SettingsPageTable kSettingsPageTM5190;
-extern const SettingsPageTable kSettingsPageDWL06;
-extern const SettingsPageTable kSettingsPageQVT42;
-extern const SettingsPageTable kSettingsPageQ4K;
-extern const SettingsPageTable kSettingsPageRQ2936;
-extern const SettingsPageTable kSettingsPageQ4KGEN;
+// Every model page, in PageId order: its class (pages/model_page_classes.h),
+// its table's type, which says which page the class is and the registry's
+// kind of it, and its table. A new model page is one line here.
+#define KEMRITH_MODEL_PAGES(PAGE)                                      \
+  PAGE(app_pageSettingsQ4A, SettingsPageTable, kSettingsPageQ4A)       \
+  PAGE(app_pageProfilesQ4A, ProfilePageTable, kProfilePageQ4A)         \
+  PAGE(app_pageSettingsQ4C, SettingsPageTable, kSettingsPageQ4C)       \
+  PAGE(app_pageProfilesQ4C, ProfilePageTable, kProfilePageQ4C)         \
+  PAGE(app_pageSettingsDWL04, SettingsPageTable, kSettingsPageDWL04)   \
+  PAGE(app_pageSettingsQVT40, SettingsPageTable, kSettingsPageQVT40)   \
+  PAGE(app_pageProfilesQVT40, ProfilePageTable, kProfilePageQVT40)     \
+  PAGE(app_pageSettingsTM5073, SettingsPageTable, kSettingsPageTM5073) \
+  PAGE(app_pageProfilesTM5073, ProfilePageTable, kProfilePageTM5073)   \
+  PAGE(app_pageSettingsQ4H, SettingsPageTable, kSettingsPageQ4H)       \
+  PAGE(app_pageProfilesQ4H, ProfilePageTable, kProfilePageQ4H)         \
+  PAGE(app_pageSettingsGTR05, SettingsPageTable, kSettingsPageGTR05)   \
+  PAGE(app_pageSettingsQ4CGEN, SettingsPageTable, kSettingsPageQ4CGEN) \
+  PAGE(app_pageProfilesQ4CGEN, ProfilePageTable, kProfilePageQ4CGEN)   \
+  PAGE(app_pageSettingsTM5190, SettingsPageTable, kSettingsPageTM5190) \
+  PAGE(app_pageProfilesTM5190, ProfilePageTable, kProfilePageTM5190)   \
+  PAGE(app_pageSettingsDWL06, SettingsPageTable, kSettingsPageDWL06)   \
+  PAGE(app_pageSettingsQVT42, SettingsPageTable, kSettingsPageQVT42)   \
+  PAGE(app_pageProfilesQVT42, ProfilePageTable, kProfilePageQVT42)     \
+  PAGE(app_pageSettingsQ4K, SettingsPageTable, kSettingsPageQ4K)       \
+  PAGE(app_pageProfilesQ4K, ProfilePageTable, kProfilePageQ4K)         \
+  PAGE(app_pageSettingsRQ2936, SettingsPageTable, kSettingsPageRQ2936) \
+  PAGE(app_pageProfilesRQ2936, ProfilePageTable, kProfilePageRQ2936)   \
+  PAGE(app_pageSettingsQ4KGEN, SettingsPageTable, kSettingsPageQ4KGEN) \
+  PAGE(app_pageProfilesQ4KGEN, ProfilePageTable, kProfilePageQ4KGEN)
 
-// Profile pages, in PageId order.
-extern const ProfilePageTable kProfilePageQ4A;
-extern const ProfilePageTable kProfilePageQ4C;
-extern const ProfilePageTable kProfilePageQVT40;
-extern const ProfilePageTable kProfilePageTM5073;
-extern const ProfilePageTable kProfilePageQ4H;
-extern const ProfilePageTable kProfilePageQ4CGEN;
-extern const ProfilePageTable kProfilePageTM5190;
-extern const ProfilePageTable kProfilePageQVT42;
-extern const ProfilePageTable kProfilePageQ4K;
-extern const ProfilePageTable kProfilePageRQ2936;
-extern const ProfilePageTable kProfilePageQ4KGEN;
+#define KEMRITH_DECLARE_MODEL_PAGE_TABLE(Class, Table, table) extern const Table table;
+KEMRITH_MODEL_PAGES(KEMRITH_DECLARE_MODEL_PAGE_TABLE)
+#undef KEMRITH_DECLARE_MODEL_PAGE_TABLE
 
 // The presets, one record per row in row order.
 extern const std::array<SettingsRecord, 7> kStandardPresets640x480;   // TM5073, Q4C, Q4CGEN

@@ -432,7 +432,7 @@ TEST_P(ReadabilityTest, SettingsPagesScrollInWholeRows) {
     ShowEnabled(frame, id);
     layout_ScolledPanel& panel = *page->m_content;
     std::set<int> rowTops{0};
-    for (const OptionGroup* group : page->m_groups) rowTops.insert(group->Bottom());
+    for (const auto& group : page->m_groups) rowTops.insert(group->Bottom());
     auto top = [&] { return panel.GetViewStart().y * panel.m_step; };
 
     auto wheel = [&](int rotation) {

@@ -1,5 +1,6 @@
 // The life of an edit: each transition of the account, walked as a table of
-// steps with the state, the kept edit and the saved mark after each.
+// steps with the state, the kept edit and whether the last sync was confirmed
+// after each.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct Step {
   uint8_t tag;  // of the sync sent or answered
   EditState state;
   bool keeps;
-  bool saved;
+  bool lastConfirmed;
 };
 
 struct Walk {
@@ -113,7 +114,7 @@ TEST(EditAccount, EachStepOfAnEditsLife) {
       }
       EXPECT_EQ(EditStateName(account.State()), std::string(EditStateName(step.state)));
       EXPECT_EQ(account.KeepsEdit(), step.keeps);
-      EXPECT_EQ(account.Saved(), step.saved);
+      EXPECT_EQ(account.LastSyncConfirmed(), step.lastConfirmed);
     }
   }
 }

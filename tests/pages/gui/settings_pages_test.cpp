@@ -54,7 +54,7 @@ class SettingsPageTest
   // The checked choice of every group, as the windows show it.
   static std::vector<int> Shown(const app_pageSettingsFromTable& page) {
     std::vector<int> shown;
-    for (const OptionGroup* group : page.m_groups) shown.push_back(group->GetSelection());
+    for (const auto& group : page.m_groups) shown.push_back(group->GetSelection());
     return shown;
   }
 
@@ -253,7 +253,7 @@ TEST_P(SettingsPageTest, RowsStackOnTheirSeparatorsAndScrollInWholeRows) {
   // Every stop, down to the end and back up, has a row's top at the top,
   // and a last row that scrolls whole is never shown in part.
   std::set<int> rowTops{0};
-  for (const OptionGroup* group : page->m_groups) rowTops.insert(group->Bottom());
+  for (const auto& group : page->m_groups) rowTops.insert(group->Bottom());
   const int lastTop = page->m_groups.back()->Bottom() - 48 * page->m_groups.back()->Lines();
   auto check = [&](int position) {
     const int top = 48 * position;
@@ -381,7 +381,7 @@ TEST_P(SettingsColumnsTest, TitlesAndFirstItemsStandInTheLanguagesColumns) {
     EXPECT_EQ(page->GetTitleX(), GetParam().titleX);
     EXPECT_EQ(page->GetItemsX(), GetParam().itemsX);
     EXPECT_EQ(page->GetItemGap(), 10);
-    for (const OptionGroup* group : page->m_groups) {
+    for (const auto& group : page->m_groups) {
       EXPECT_EQ(group->m_titleText->GetPosition().x, GetParam().titleX);
       EXPECT_EQ(group->m_items[0]->m_radio->GetPosition().x, GetParam().itemsX);
     }
