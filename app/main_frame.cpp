@@ -20,6 +20,7 @@
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
+#include "layout/still_panel.h"
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
@@ -274,8 +275,7 @@ void wxMainFrame::BuildLayout() {
   }
 
   auto filler = [this](wxSize fillerSize) {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, fillerSize, wxBORDER_NONE,
-                              "panel");
+    auto* panel = new layout_StillPanel(this, wxDefaultPosition, fillerSize);
     panel->SetBackgroundColour(kContainerBackground);
     return panel;
   };
@@ -293,6 +293,10 @@ void wxMainFrame::BuildPages() {
 
   std::vector<const layout_Page*> pages(m_pages, m_pages + PAGE_COUNT);
   FitSyncRowTexts(*m_status, *m_syncButton, pages);
+
+  // The Tab key goes from the tabs into the page and on to the sync button,
+  // in the order the user works, not in the order the windows were made.
+  m_syncButton->MoveAfterInTabOrder(m_pages[PAGE_COUNT - 1]->m_content);
 
   m_currentPage = PAGE_ID_TIME;
   m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);

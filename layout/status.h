@@ -6,6 +6,7 @@
 #include <wx/colour.h>
 #include <wx/panel.h>
 
+#include "layout/still_panel.h"
 #include "layout/text_fit.h"
 #include "resources/pictures.h"
 
@@ -21,7 +22,7 @@ inline constexpr int kPageStateCount = 5;
 
 inline bool IsPageState(int state) { return state >= 0 && state < kPageStateCount; }
 
-class layout_Status : public wxPanel {
+class layout_Status : public layout_StillPanel {
  public:
   // Picture i is the resource named bitmapNames[i], made when first drawn.
   layout_Status(wxWindow* parent, const wxString texts[5], const wxString bitmapNames[5],

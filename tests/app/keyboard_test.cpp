@@ -1,0 +1,154 @@
+// The main window driven from the keyboard alone, with real keys (XTest):
+// the Tab stops of the window are the controls that take input.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
+#include <wx/toplevel.h>
+
+#include "layout/page.h"
+#include "layout/scrolled_panel.h"
+#include "layout/status.h"
+#include "layout/tab.h"
+#include "pages/app_page_option.h"
+#include "pages/app_page_settings.h"
+#include "pages/app_page_time.h"
+#include "pages/control_ids.h"
+#include "schedule/scheduler_dialog.h"
+#include "shared/settings_record.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/real_keys.h"
+
+namespace {
+
+using app_test::MainWindowTest;
+using test_support::FocusedWindow;
+using test_support::Key;
+using test_support::PumpUntil;
+using test_support::ScopedModalAnswer;
+
+std::string Describe(const wxWindow* window) {
+  if (window == nullptr) return "nothing";
+  const wxRect rect = window->GetScreenRect();
+  return wxString::Format("%s \"%s\" at %d, %d, %d x %d", window->GetClassInfo()->GetClassName(),
+                          window->GetLabel(), rect.x, rect.y, rect.width, rect.height)
+      .utf8_string();
+}
+
+class KeyboardTest : public MainWindowTest {
+ protected:
+  // A TM-5073 (or the named model) connected, recording by its schedule; the
+  // window shows its first page.
+  void OpenConnected(int mode, const char* model = nullptr) {
+    Open(mode);
+    test_support::EmulatedDrive& drive = Plug();
+    if (model != nullptr) drive.SetIdentity(model, "1.0");
+    SettingsRecord settings = app_test::Tm5073Record();
+    settings[SETTINGS_BYTE_START_MODE] = START_MODE_SCHEDULED;  // the "Edit..." link in use
+    drive.SetPage(test_support::EmulatedDrive::kPageSettings,
+                  std::vector<uint8_t>(settings.begin(), settings.end()));
+    Arrive();
+    // A click on the tab column's filler below the tabs: nothing happens.
+    ASSERT_TRUE(test_support::TakeKeyboard(*m_frame, wxPoint(60, 560)));
+  }
+
+  // Waits until the window has moved the focus to what the shown page gives
+  // it when it opens: its focus sink or its tab. The window moves it when it
+  // is next drawn after the page was shown.
+  bool PageFocused() {
+    if (!test_support::Redraw(*m_frame)) return false;
+    layout_Page* page = m_frame->Page(m_frame->CurrentPage());
+    auto* settings = dynamic_cast<app_pageSettings*>(page);
+    wxWindow* expected = settings != nullptr && page->m_state != PAGE_STATE_DISCONNECTED &&
+                                 page->m_state != PAGE_STATE_NO_SD_CARD
+                             ? settings->m_focusSink.get()
+                             : page->m_tab;
+    return PumpUntil([&] { return FocusedWindow() == expected; });
+  }
+
+  layout_ScolledPanel& Content() const {
+    return *m_frame->Page(m_frame->CurrentPage())->m_content;
+  }
+
+  // The control of the page (a direct child of its content panel) that the
+  // focused window is part of, or null when the focus is off the page.
+  wxWindow* FocusedControl() const {
+    wxWindow* focused = FocusedWindow();
+    layout_ScolledPanel& content = Content();
+    if (focused == nullptr || !content.IsDescendant(focused)) return nullptr;
+    while (focused->GetParent() != &content) focused = focused->GetParent();
+    return focused;
+  }
+
+  // The whole control within the part of the page that can be seen.
+  void ExpectWhollyInView(const wxWindow& control, const std::string& when) {
+    layout_ScolledPanel& content = Content();
+    const wxRect view(content.ClientToScreen(wxPoint(0, 0)), content.GetClientSize());
+    EXPECT_TRUE(view.Contains(control.GetScreenRect()))
+        << when << ": " << Describe(&control) << " outside the view at " << view.x << ", "
+        << view.y << ", " << view.width << " x " << view.height << " (scroll position "
+        << content.m_yPos << ")";
+  }
+
+  // Tab (or Shift+Tab) from where the focus is through the page's controls
+  // until the focus leaves the page; each one wholly in view when focused.
+  // Returns the controls in the order they were focused.
+  std::vector<wxWindow*> WalkThroughPage(int modifiers) {
+    std::vector<wxWindow*> stops;
+    auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(m_frame->CurrentPage()));
+    for (int i = 0; i < 100; ++i) {
+      if (!Key(WXK_TAB, modifiers)) break;
+      wxWindow* control = FocusedControl();
+      if (control == nullptr) return stops;
+      const std::string when = std::string(modifiers == wxMOD_SHIFT ? "Shift+Tab " : "Tab ") +
+                               std::to_string(i + 1);
+      EXPECT_NE(control, page != nullptr ? page->m_focusSink.get() : nullptr)
+          << when << ": the focus sink is a Tab stop";
+      ExpectWhollyInView(*control, when);
+      stops.push_back(control);
+    }
+    ADD_FAILURE() << "the focus never left the page";
+    return stops;
+  }
+
+  // Tab until `target` holds the focus; false when it never does.
+  bool TabTo(wxWindow* target, int modifiers = wxMOD_NONE) {
+    for (int i = 0; i < 100 && FocusedWindow() != target; ++i) {
+      if (!Key(WXK_TAB, modifiers)) return false;
+    }
+    return FocusedWindow() == target;
+  }
+};
+
+// One round of Tab on the connected date/time page: the three tabs, the
+// chosen time mode's radio button and the sync button, in the order a user
+// works, and no panel that only shows; Shift+Tab the same backwards.
+TEST_F(KeyboardTest, TheDateTimePagesTabStopsAreTheControlsThatTakeInput) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ASSERT_TRUE(PageFocused());
+  auto* time = dynamic_cast<app_pageTime*>(m_frame->Page(PAGE_ID_TIME));
+  ASSERT_NE(time, nullptr);
+  const std::vector<wxWindow*> round = {m_frame->Tab(TAB_SETTINGS), m_frame->Tab(TAB_OPTION),
+                                        time->m_pcRadio, m_frame->SyncButton(),
+                                        m_frame->Tab(TAB_TIME)};
+  ASSERT_EQ(FocusedWindow(), m_frame->Tab(TAB_TIME));
+  for (size_t i = 0; i < round.size(); ++i) {
+    ASSERT_TRUE(Key(WXK_TAB));
+    EXPECT_EQ(FocusedWindow(), round[i]) << "Tab " << i + 1 << ": " << Describe(FocusedWindow());
+  }
+  for (size_t i = round.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(Key(WXK_TAB, wxMOD_SHIFT));
+    EXPECT_EQ(FocusedWindow(), round[i - 1])
+        << "Shift+Tab " << round.size() - i << ": " << Describe(FocusedWindow());
+  }
+}
+
+}  // namespace
