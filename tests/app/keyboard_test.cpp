@@ -1,5 +1,7 @@
 // The main window driven from the keyboard alone, with real keys (XTest):
-// the Tab stops of the window are the controls that take input.
+// the Tab stops of the window are the controls that take input; a settings
+// or profile page keeps the focused control wholly in view after every Tab
+// and Shift+Tab, and its focus sink is no Tab stop.
 
 #include <ostream>
 #include <string>
@@ -150,5 +152,79 @@ TEST_F(KeyboardTest, TheDateTimePagesTabStopsAreTheControlsThatTakeInput) {
         << "Shift+Tab " << round.size() - i << ": " << Describe(FocusedWindow());
   }
 }
+
+// The settings page opens with the focus on its sink, which no control
+// shows; Tab from it goes to the page's first control, Shift+Tab to its
+// last, and neither ever comes back to the sink.
+TEST_F(KeyboardTest, TheFocusSinkIsNoTabStop) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ClickTab(TAB_SETTINGS);
+  ASSERT_TRUE(PageFocused());
+  const std::vector<wxWindow*> forward = WalkThroughPage(wxMOD_NONE);
+  ASSERT_FALSE(forward.empty());
+  EXPECT_EQ(FocusedWindow(), m_frame->SyncButton()) << "after the page's last control";
+
+  auto* page = dynamic_cast<app_pageSettings*>(m_frame->Page(m_frame->CurrentPage()));
+  ASSERT_NE(page, nullptr);
+  page->SetFocus();
+  ASSERT_TRUE(PageFocused());
+  ASSERT_TRUE(Key(WXK_TAB, wxMOD_SHIFT));
+  EXPECT_EQ(FocusedControl(), forward.back()) << Describe(FocusedWindow());
+  ExpectWhollyInView(*forward.back(), "Shift+Tab from the sink");
+}
+
+// Every page of one model of each schedule kind, in both modes: after each
+// Tab and each Shift+Tab through the page the focused control stands wholly
+// in the part of the page that can be seen.
+struct ModelPages {
+  const char* name;
+  const char* model;  // the recorder's model name, or null: page shown directly
+  int mode;
+  int page;
+};
+
+void PrintTo(const ModelPages& pages, std::ostream* out) { *out << pages.name; }
+
+class FocusInViewTest : public KeyboardTest, public testing::WithParamInterface<ModelPages> {};
+
+TEST_P(FocusInViewTest, TheFocusedControlIsWhollyInViewAfterEveryTabAndShiftTab) {
+  const ModelPages& c = GetParam();
+  OpenConnected(c.mode, c.model);
+  if (c.model != nullptr) {
+    ClickTab(TAB_SETTINGS);
+  } else {
+    // No model of the table leads to it: shown as the readability test does.
+    m_frame->Tab(TAB_SETTINGS)->m_pageId = c.page;
+    m_frame->ShowPage(static_cast<PageId>(c.page));
+    m_frame->Page(c.page)->SetState(PAGE_STATE_CONNECTED);
+    m_frame->Page(c.page)->Show();
+    m_frame->Page(c.page)->SetFocus();
+  }
+  ASSERT_EQ(m_frame->CurrentPage(), c.page);
+  ASSERT_TRUE(PageFocused());
+  ASSERT_GT(Content().MaxPosition(), 0) << "a page that scrolls";
+  const std::vector<wxWindow*> forward = WalkThroughPage(wxMOD_NONE);
+  ASSERT_GE(forward.size(), 2u);
+  EXPECT_EQ(FocusedWindow(), m_frame->SyncButton());
+  EXPECT_EQ(Content().m_yPos, Content().MaxPosition()) << "the page's end is reached";
+  const std::vector<wxWindow*> backward = WalkThroughPage(wxMOD_SHIFT);
+  EXPECT_EQ(FocusedWindow(), m_frame->Tab(TAB_OPTION));
+  EXPECT_EQ(std::vector<wxWindow*>(forward.rbegin(), forward.rend()), backward);
+  EXPECT_EQ(Content().m_yPos, 0) << "back at the page's top";
+}
+
+const ModelPages kModelPages[] = {
+    {"KindI_Custom", "TM-5073", SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5073},
+    {"KindI_Express", "TM-5073", SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5073},
+    {"KindII_Custom", "TM-5190", SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_TM5190},
+    {"KindII_Express", "TM-5190", SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_TM5190},
+    {"KindIII_Custom", nullptr, SETTINGS_MODE_CUSTOM, PAGE_ID_SETTINGS_QVT42},
+    {"KindIII_Express", nullptr, SETTINGS_MODE_EXPRESS, PAGE_ID_PROFILES_QVT42},
+};
+INSTANTIATE_TEST_SUITE_P(OneModelOfEachScheduleKind, FocusInViewTest,
+                         testing::ValuesIn(kModelPages),
+                         [](const testing::TestParamInfo<ModelPages>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
