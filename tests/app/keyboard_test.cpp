@@ -1,7 +1,9 @@
 // The main window driven from the keyboard alone, with real keys (XTest):
 // the Tab stops of the window are the controls that take input; a settings
 // or profile page keeps the focused control wholly in view after every Tab
-// and Shift+Tab, and its focus sink is no Tab stop.
+// and Shift+Tab, its focus sink is no Tab stop; and a user can select a
+// page, change a row, sync, open the schedule editor and leave it with OK and
+// with Escape, and change the language and save it, without the mouse.
 
 #include <ostream>
 #include <string>
@@ -226,5 +228,99 @@ INSTANTIATE_TEST_SUITE_P(OneModelOfEachScheduleKind, FocusInViewTest,
                          [](const testing::TestParamInfo<ModelPages>& info) {
                            return std::string(info.param.name);
                          });
+
+// From the start, with the keyboard only: the "Settings" tab, a row changed
+// and seen, the sync; the schedule editor opened from its link and left with
+// OK, then with Escape; the "Option" tab, another language, saved.
+TEST_F(KeyboardTest, AKeyboardOnlyWalk) {
+  OpenConnected(SETTINGS_MODE_CUSTOM);
+  ASSERT_TRUE(PageFocused());
+  ASSERT_EQ(FocusedWindow(), m_frame->Tab(TAB_TIME));
+
+  // Select a page.
+  ASSERT_TRUE(Key(WXK_TAB));
+  ASSERT_EQ(FocusedWindow(), m_frame->Tab(TAB_SETTINGS)) << Describe(FocusedWindow());
+  ASSERT_TRUE(Key(WXK_SPACE));
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->CurrentPage() == PAGE_ID_SETTINGS_TM5073; }));
+  ASSERT_TRUE(PageFocused());
+  EXPECT_EQ(StatusText(), "DVR Connected");
+
+  // Change a row, and see it: the first row's choice before the recorder's.
+  ASSERT_TRUE(Key(WXK_TAB));
+  auto* first = dynamic_cast<wxRadioButton*>(FocusedWindow());
+  ASSERT_NE(first, nullptr) << Describe(FocusedWindow());
+  ASSERT_TRUE(Key(WXK_LEFT));
+  auto* chosen = dynamic_cast<wxRadioButton*>(FocusedWindow());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE(chosen, first);
+  EXPECT_TRUE(chosen->GetValue());
+  ExpectWhollyInView(*chosen, "the changed row");
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+
+  // Sync.
+  ASSERT_TRUE(TabTo(m_frame->SyncButton()));
+  const int handled = m_frame->HandledNotifications();
+  ASSERT_TRUE(Key(WXK_RETURN));
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->HandledNotifications() > handled; }));
+  EXPECT_EQ(StatusText(), "Settings Saved");
+
+  // The schedule editor: opened from its link, left with OK, then with Escape.
+  wxWindow* link = wxWindow::FindWindowById(ID_SCHEDULE_LINK, &Content());
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->IsEnabled());
+  ASSERT_TRUE(TabTo(link, wxMOD_SHIFT));
+  ExpectWhollyInView(*link, "the schedule link");
+  for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+    SCOPED_TRACE(key == WXK_RETURN ? "OK by Return" : "Escape");
+    const int stateBefore = StatusState();
+    bool ran = false;
+    ScopedModalAnswer answer([&](wxDialog& dialog, const test_support::ShownDialog&) {
+      wxTheApp->CallAfter([&, key] {
+        // The editor gives the focus to its first button, OK. A window
+        // manager gives the editor the keyboard; without one the test does,
+        // with a click on a blank strip of its bar.
+        auto* editor = dynamic_cast<SchedulerDialog*>(&dialog);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(test_support::TakeKeyboard(*editor, wxPoint(5, 5)));
+        ASSERT_TRUE(PumpUntil([&] {
+          wxWindow* focused = FocusedWindow();
+          return focused != nullptr && focused != editor && wxGetTopLevelParent(focused) == editor;
+        }));
+        ran = Key(key);
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    ASSERT_TRUE(Key(WXK_RETURN));  // on the link: runs the editor until a key ends it
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(answer.shown().size(), 1u);
+    EXPECT_EQ(answer.shown()[0].title, "Schedule Settings");
+    // OK marks the page changed; Escape, as Cancel, leaves it as it was.
+    EXPECT_EQ(StatusState(), key == WXK_RETURN ? PAGE_STATE_CHANGED : stateBefore);
+    test_support::Pump(std::chrono::milliseconds(20));  // the editor's deferred destruction
+    EXPECT_TRUE(PumpUntil([&] { return FocusedWindow() == link; })) << "the focus back on the link";
+  }
+
+  // Change the language and save it.
+  ASSERT_TRUE(TabTo(m_frame->Tab(TAB_OPTION)));
+  ASSERT_TRUE(Key(WXK_SPACE));
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->CurrentPage() == PAGE_ID_OPTION; }));
+  ASSERT_TRUE(PageFocused());
+  auto* option = dynamic_cast<app_pageOption*>(m_frame->Page(PAGE_ID_OPTION));
+  ASSERT_NE(option, nullptr);
+  ASSERT_TRUE(Key(WXK_TAB));
+  ASSERT_EQ(FocusedWindow(), option->m_languageCombo) << Describe(FocusedWindow());
+  const int language = option->m_languageCombo->GetSelection();
+  ASSERT_TRUE(Key(WXK_DOWN));
+  ASSERT_TRUE(PumpUntil([&] { return option->m_languageCombo->GetSelection() == language + 1; }));
+  EXPECT_EQ(StatusText(), "Option Not Saved");
+  ASSERT_TRUE(TabTo(m_frame->SyncButton()));
+  ScopedModalAnswer restart(wxID_OK);
+  ASSERT_TRUE(Key(WXK_RETURN));
+  EXPECT_EQ(StatusText(), "Option Saved");
+  ASSERT_EQ(restart.shown().size(), 1u);
+  EXPECT_EQ(restart.shown()[0].title, "Information");
+  EXPECT_NE(app_test::ReadTextFile(m_configHome.StoreFile()).find("CurrentLanguage"),
+            std::string::npos);
+}
 
 }  // namespace
