@@ -7,6 +7,7 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
+#include "pages/stored_options.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/ready_signal.h"
 #include "platform/desktop/toolkit_setup.h"

@@ -24,9 +24,9 @@
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
+#include "pages/page_controls.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/style_watch.h"
-#include "platform/storage/linux_storage.h"
 #include "recorder/app_module_bridge.h"
 #include "recorder/dvr_interface.h"
 #include "recorder/user_notice.h"
@@ -74,18 +74,6 @@ wxBoxSizer* MakeSizer(int orientation, wxSize minimum = wxDefaultSize) {
   return sizer;
 }
 
-// Which of the language rows applies: the locale's name against the
-// translations of the three codes, in this order.
-enum class LanguageRow { kEnglish, kGerman, kFrench, kOther };
-
-LanguageRow RowOf(const wxLocale* locale) {
-  const wxString name = locale != nullptr ? locale->GetCanonicalName() : wxString();
-  if (name == _("en_US")) return LanguageRow::kEnglish;
-  if (name == _("de_DE")) return LanguageRow::kGerman;
-  if (name == _("fr_FR")) return LanguageRow::kFrench;
-  return LanguageRow::kOther;
-}
-
 // The sync row: border pieces on both ends, the top piece, the status panel,
 // and the sync button with the filler that takes what it leaves.
 constexpr int kPageColumnWidth = 540;
@@ -94,16 +82,6 @@ constexpr int kTopPiece = 15;
 const wxSize kStatusSize{250, 38};
 
 bool IsSmallType(LanguageRow row) { return row == LanguageRow::kGerman || row == LanguageRow::kFrench; }
-
-// Where the machine's drives are, a newly plugged disk is looked at once the
-// desktop has mounted it (or the watcher's wait is over).
-bool DiskIsMounted(platform::Storage& storage, const std::string& disk) {
-  auto* linux = dynamic_cast<platform::LinuxStorage*>(&storage);
-  if (linux == nullptr) return true;
-  linux->Refresh();
-  const char letter = linux->LetterOf(disk);
-  return letter != 0 && !linux->RootPath(letter).empty();
-}
 
 }  // namespace
 
@@ -167,11 +145,13 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* lo
   m_dvr->Start();
 
   // Watching starts before the first scan, so that a recorder plugged in
-  // while the scan runs is reported afterwards rather than missed.
+  // while the scan runs is reported afterwards rather than missed. A newly
+  // plugged disk is looked at once the storage has it ready (on the
+  // machine's drives: mounted by the desktop), or the watcher's wait is over.
   platform::Storage& storage = *m_storage;
   m_watcher = std::make_unique<DeviceWatcher>(
       [this](int kind) { OnDeviceChange(kind); },
-      [&storage](const std::string& disk) { return DiskIsMounted(storage, disk); },
+      [&storage](const std::string& disk) { return storage.IsDiskReady(disk); },
       options.watcher != nullptr ? *options.watcher : DeviceWatcherOptions{});
   if (options.watchDevices) m_watcher->Start();
   m_dvr->ScanDrives();
@@ -211,7 +191,7 @@ void wxMainFrame::BuildLayout() {
       wxGetTranslation("Visit the Tolvi homepage (" + WebHost(MakerWebAddress()) + ")"));
   bannerRow->Add(m_banner, 0, wxEXPAND, 0);
 
-  const LanguageRow statusRow = RowOf(m_locale);
+  const LanguageRow statusRow = LanguageRowOf(m_locale);
   const wxString statusTexts[kPageStateCount] = {_("DVR Connected"), _("DVR Disconnected"),
                                                  _("No SD Card Detected"), wxString(), wxString()};
   const wxString statusPictures[kPageStateCount] = {
@@ -222,7 +202,7 @@ void wxMainFrame::BuildLayout() {
                                IsSmallType(statusRow) ? wxPoint(44, 11) : wxPoint(44, 10),
                                *wxBLACK, IsSmallType(statusRow) ? 9 : 11);
 
-  const LanguageRow syncRow = RowOf(m_locale);
+  const LanguageRow syncRow = LanguageRowOf(m_locale);
   m_syncButton = new layout_SyncButton(
       this, TranslatedStatePicture("IDR_SYNC_OUT"), TranslatedStatePicture("IDR_SYNC_OVER"),
       TranslatedStatePicture("IDR_SYNC_DOWN"), wxString(), *wxBLUE, wxPoint(44, 10),

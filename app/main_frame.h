@@ -13,7 +13,7 @@
 
 #include <wx/frame.h>
 
-#include "app/page_factory.h"
+#include "pages/page_factory.h"
 #include "recorder/dvr_info.h"
 #include "recorder/sync_account.h"
 #include "shared/settings_record.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The program's page registry: the kind and the creator of every PageId.
 
-#include "app/page_factory.h"
+#include "pages/page_factory.h"
 
 const PageRegistry& ProgramPageRegistry();

@@ -1,3 +1,30 @@
+# The compiler's warnings, the sanitizers, Debian's build flags and the rooms'
+# libraries, as the settings of cmake/KemrithOptions.cmake ask for them.
+
+add_library(kemrith_warnings INTERFACE)
+target_compile_options(kemrith_warnings INTERFACE -Wall -Wextra)
+if(KEMRITH_WERROR)
+  target_compile_options(kemrith_warnings INTERFACE -Werror)
+endif()
+
+if(KEMRITH_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KEMRITH_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# How many times longer the tests wait before they call a run hung: the
+# sanitizer builds are that much slower (tests/support/wait_limit.h).
+if(KEMRITH_SANITIZE STREQUAL "address")
+  set(KEMRITH_TEST_TIME_SCALE 4)
+elseif(KEMRITH_SANITIZE STREQUAL "thread")
+  set(KEMRITH_TEST_TIME_SCALE 6)
+else()
+  set(KEMRITH_TEST_TIME_SCALE 1)
+endif()
+
 # Debian's build flags for the optimised builds a package is made from:
 # dpkg-buildflags with all hardening on (fortify, stack protector, relro,
 # bind now), as a Debian build gets them. Left out: -g and -O, which the build
@@ -5,14 +32,6 @@
 # the sources of a developer's build. Debug and sanitizer builds keep their
 # own flags: fortify needs optimisation, and the sanitizers replace the very
 # functions it checks.
-find_program(KEMRITH_DPKG_BUILDFLAGS dpkg-buildflags)
-set(_kemrith_flags_default OFF)
-if(KEMRITH_DPKG_BUILDFLAGS AND NOT KEMRITH_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(_kemrith_flags_default ON)
-endif()
-option(KEMRITH_DEBIAN_BUILD_FLAGS "Build with Debian's build flags and hardening (dpkg-buildflags)"
-       ${_kemrith_flags_default})
-
 if(KEMRITH_DEBIAN_BUILD_FLAGS)
   if(NOT KEMRITH_DPKG_BUILDFLAGS)
     message(FATAL_ERROR "KEMRITH_DEBIAN_BUILD_FLAGS needs dpkg-buildflags (package dpkg-dev)")
@@ -36,3 +55,10 @@ if(KEMRITH_DEBIAN_BUILD_FLAGS)
     message(STATUS "Debian ${_kind}: ${_flags}")
   endforeach()
 endif()
+
+# A room's static library: sources, public include root is the project root.
+function(kemrith_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE kemrith_warnings)
+endfunction()

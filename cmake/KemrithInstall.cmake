@@ -14,9 +14,6 @@ set(KEMRITH_INSTALL_HOME ${CMAKE_INSTALL_DATADIR}/kemrith)
 set(KEMRITH_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kemrith)
 set(KEMRITH_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kemrith)
 set(KEMRITH_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Lets the logged-in user reach a TOLVI recorder's whole disk (and only that).
-set(KEMRITH_UDEV_RULES_DIR "lib/udev/rules.d"
-  CACHE STRING "Where the udev rule is installed (relative to the prefix, or absolute)")
 
 # The folders this install makes are noted before the first file goes in,
 # and written beside install_manifest.txt after the last, for the removal.

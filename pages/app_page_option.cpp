@@ -1,6 +1,5 @@
 #include "pages/app_page_option.h"
 
-#include <cstdint>
 #include <string>
 
 #include <wx/arrstr.h>
@@ -10,13 +9,14 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
-#include "layout/text_fit.h"
 #include "layout/tab.h"
+#include "layout/text_fit.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
 #include "pages/page_controls.h"
+#include "pages/page_factory.h"
+#include "pages/stored_options.h"
 #include "pages/tables/language_tables.h"
 #include "platform/desktop/option_store.h"
 #include "platform/desktop/read_only_list.h"
@@ -54,12 +54,8 @@ int SelectionOr(const wxComboBox& list, int count, int fallback) {
 // write fails.
 bool StoreOptions(int languageIndex, int mode) {
   OptionKey key;
-  if (!key.Open()) return false;
-  const bool written =
-      key.SetString("CurrentLanguage", kLanguageNames[kLanguageCodeRow][languageIndex]) &&
-      key.SetDword("CurrentSettingsMode", static_cast<std::uint32_t>(mode));
-  key.Close();
-  return written;
+  return WriteStoredOptions(
+      key, {.language = kLanguageNames[kLanguageCodeRow][languageIndex], .settingsMode = mode});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "pages/app_page_settings.h"
 
-#include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "pages/option_controls.h"
 #include "pages/page_controls.h"
+#include "pages/page_factory.h"
 #include "recorder/app_module_bridge.h"
 #include "shared/colours.h"
 

@@ -9,12 +9,12 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
 #include "pages/option_controls.h"
 #include "pages/page_controls.h"
+#include "pages/page_factory.h"
 #include "pages/time_clock.h"
 #include "platform/desktop/pickers.h"
 #include "platform/desktop/resize_boundary.h"

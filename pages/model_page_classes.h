@@ -1,46 +1,71 @@
 #pragma once
 // The settings and profile pages of the fourteen recorder models. Each is the
 // table-walking page of its kind over its model's table; what differs between
-// models is data (pages/tables/model_page_tables.h).
+// models is data (pages/tables/model_page_tables.h). A new model page is one
+// line of the list below, beside its PageId and its table.
 
-#include "app/page_factory.h"
+#include <type_traits>
+
+#include "pages/page_factory.h"
 #include "pages/table_pages.h"
+#include "pages/tables/model_page_tables.h"
 
-#define KEMRITH_MODEL_PAGE(Class, Base)                \
-  class Class : public Base {                          \
-   public:                                             \
-    Class(PageFactory& factory, PageId id);            \
-  }
+// Every model page, in PageId order: its class and its table. The table's
+// type says which page the class is, and the registry's kind of it.
+#define KEMRITH_MODEL_PAGES(PAGE)                   \
+  PAGE(app_pageSettingsQ4A, kSettingsPageQ4A)       \
+  PAGE(app_pageProfilesQ4A, kProfilePageQ4A)        \
+  PAGE(app_pageSettingsQ4C, kSettingsPageQ4C)       \
+  PAGE(app_pageProfilesQ4C, kProfilePageQ4C)        \
+  PAGE(app_pageSettingsDWL04, kSettingsPageDWL04)   \
+  PAGE(app_pageSettingsQVT40, kSettingsPageQVT40)   \
+  PAGE(app_pageProfilesQVT40, kProfilePageQVT40)    \
+  PAGE(app_pageSettingsTM5073, kSettingsPageTM5073) \
+  PAGE(app_pageProfilesTM5073, kProfilePageTM5073)  \
+  PAGE(app_pageSettingsQ4H, kSettingsPageQ4H)       \
+  PAGE(app_pageProfilesQ4H, kProfilePageQ4H)        \
+  PAGE(app_pageSettingsGTR05, kSettingsPageGTR05)   \
+  PAGE(app_pageSettingsQ4CGEN, kSettingsPageQ4CGEN) \
+  PAGE(app_pageProfilesQ4CGEN, kProfilePageQ4CGEN)  \
+  PAGE(app_pageSettingsTM5190, kSettingsPageTM5190) \
+  PAGE(app_pageProfilesTM5190, kProfilePageTM5190)  \
+  PAGE(app_pageSettingsDWL06, kSettingsPageDWL06)   \
+  PAGE(app_pageSettingsQVT42, kSettingsPageQVT42)   \
+  PAGE(app_pageProfilesQVT42, kProfilePageQVT42)    \
+  PAGE(app_pageSettingsQ4K, kSettingsPageQ4K)       \
+  PAGE(app_pageProfilesQ4K, kProfilePageQ4K)        \
+  PAGE(app_pageSettingsRQ2936, kSettingsPageRQ2936) \
+  PAGE(app_pageProfilesRQ2936, kProfilePageRQ2936)  \
+  PAGE(app_pageSettingsQ4KGEN, kSettingsPageQ4KGEN) \
+  PAGE(app_pageProfilesQ4KGEN, kProfilePageQ4KGEN)
 
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4A, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4A, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4C, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4C, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsDWL04, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQVT40, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQVT40, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsTM5073, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesTM5073, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4H, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4H, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsGTR05, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4CGEN, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4CGEN, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsTM5190, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesTM5190, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsDWL06, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQVT42, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQVT42, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4K, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4K, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsRQ2936, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesRQ2936, app_pageProfilesFromTable);
-KEMRITH_MODEL_PAGE(app_pageSettingsQ4KGEN, app_pageSettingsFromTable);
-KEMRITH_MODEL_PAGE(app_pageProfilesQ4KGEN, app_pageProfilesFromTable);
+// The page that walks a table of that type, and its kind.
+template <class Table>
+struct TablePageOf;
+template <>
+struct TablePageOf<SettingsPageTable> {
+  using Page = app_pageSettingsFromTable;
+  static constexpr PageKind kKind = PAGE_KIND_SETTINGS;
+};
+template <>
+struct TablePageOf<ProfilePageTable> {
+  using Page = app_pageProfilesFromTable;
+  static constexpr PageKind kKind = PAGE_KIND_PROFILES;
+};
+template <class Table>
+using TablePage = typename TablePageOf<std::remove_cv_t<Table>>::Page;
+template <class Table>
+inline constexpr PageKind kTablePageKind = TablePageOf<std::remove_cv_t<Table>>::kKind;
 
-#undef KEMRITH_MODEL_PAGE
+#define KEMRITH_MODEL_PAGE_CLASS(Class, table)                                                 \
+  class Class : public TablePage<decltype(table)> {                                            \
+   public:                                                                                     \
+    Class(PageFactory& factory, PageId id) : TablePage<decltype(table)>(factory, id, table) {} \
+  };
+KEMRITH_MODEL_PAGES(KEMRITH_MODEL_PAGE_CLASS)
+#undef KEMRITH_MODEL_PAGE_CLASS
 
-// The creator of a model page's id (settings or profile page), or null for
-// the date/time and option pages: the registry's entries for the 25 model
-// pages.
-PageCreator ModelPageCreator(PageId id);
+// Enters the 25 model pages into the registry, each under its table's id
+// with its table's kind; the entries of the date/time and option pages are
+// left as they are.
+void RegisterModelPages(PageRegistry& registry);

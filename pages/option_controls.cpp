@@ -2,9 +2,9 @@
 
 #include <wx/stattext.h>
 
-#include "app/page_factory.h"
 #include "layout/scrolled_panel.h"
 #include "pages/page_controls.h"
+#include "pages/page_factory.h"
 
 namespace {
 constexpr int kPageWidth = 510;

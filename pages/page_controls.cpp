@@ -16,14 +16,18 @@
 #include "pages/tables/layout_rules.h"
 #include "resources/pictures.h"
 
-PageColumns ColumnsOf(const wxLocale* locale) {
+LanguageRow LanguageRowOf(const wxLocale* locale) {
   const wxString name =
       locale != nullptr
           ? locale->GetCanonicalName()
           : wxString(kLanguageNames[kLanguageCodeRow][kDefaultLanguageIndex]);
-  const SettingsColumns columns = ColumnsForLocale(name.utf8_string(), [](const char* code) {
+  return LanguageRowOf(name.utf8_string(), [](const char* code) {
     return wxGetTranslation(wxString::FromUTF8(code)).utf8_string();
   });
+}
+
+PageColumns ColumnsOf(const wxLocale* locale) {
+  const SettingsColumns columns = ColumnsForRow(LanguageRowOf(locale));
   return {columns.titleX, columns.itemsX, columns.itemGap};
 }
 

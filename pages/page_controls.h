@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "layout/text_fit.h"
+#include "pages/tables/layout_rules.h"
 #include "pages/tables/page_tables.h"
 
 class wxGenericHyperlinkCtrl;
@@ -17,8 +18,11 @@ class wxStaticBitmap;
 class wxStaticText;
 class wxWindow;
 
-// The option rows' columns by the locale's canonical name (the source
-// language without a locale).
+// The language row of the locale's canonical name, through the translation
+// lookup (the source language without a locale).
+LanguageRow LanguageRowOf(const wxLocale* locale);
+
+// The option rows' columns by the locale's language row.
 struct PageColumns {
   int titleX;
   int itemsX;

@@ -40,8 +40,10 @@ const PictureInfo kPictures[] = {
     {"IDR_PAGE_BORDER_BOTTOM_RIGHT", "page_border_bottom_right.svg", 15, 15},
     {"IDR_PAGE_BORDER_TOP", "page_border_top.svg", 200, 38},
 
-    // The pages' and the schedule editor's pictures, one table each.
-#include "resources/picture_table_pages.inc"
+    // Pages: the separator line of the settings and profile rows.
+    {"IDR_LINE", "line.svg", 465, 1},
+
+    // The schedule editor's pictures.
 #include "resources/picture_table_schedule.inc"
 };
 

@@ -5,7 +5,7 @@
 #include <wx/menu.h>
 
 #include "layout/owner_draw.h"
-#include "schedule/popup_menu.h"
+#include "platform/desktop/popup_menu.h"
 #include "schedule/schedule_ids.h"
 #include "schedule/scheduler_dialog.h"
 #include "schedule/task_config_dialog.h"

@@ -35,4 +35,3 @@ enum PageId : uint16_t {
 };
 
 inline constexpr int PAGE_COUNT = 27;
-inline constexpr int kPageCount = PAGE_COUNT;

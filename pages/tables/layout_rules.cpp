@@ -4,28 +4,41 @@
 
 namespace {
 
-struct LanguageColumns {
+struct NamedLanguage {
   const char* code;
-  SettingsColumns columns;
+  LanguageRow row;
+};
+constexpr NamedLanguage kNamedLanguages[] = {
+    {"en_US", LanguageRow::kEnglish},
+    {"de_DE", LanguageRow::kGerman},
+    {"fr_FR", LanguageRow::kFrench},
 };
 
 constexpr int kItemGap = 10;
-constexpr LanguageColumns kNamedLanguages[] = {
-    {"en_US", {30, 150, kItemGap}},
-    {"de_DE", {30, 180, kItemGap}},
-    {"fr_FR", {30, 170, kItemGap}},
+// Indexed by LanguageRow.
+constexpr SettingsColumns kColumns[] = {
+    {30, 150, kItemGap},
+    {30, 180, kItemGap},
+    {30, 170, kItemGap},
+    {40, 190, kItemGap},
 };
-constexpr SettingsColumns kOtherLanguages = {40, 190, kItemGap};
 
 }  // namespace
 
+LanguageRow LanguageRowOf(std::string_view canonicalName,
+                          const std::function<std::string(const char*)>& translate) {
+  for (const NamedLanguage& language : kNamedLanguages) {
+    const std::string code = translate ? translate(language.code) : std::string(language.code);
+    if (canonicalName == code) return language.row;
+  }
+  return LanguageRow::kOther;
+}
+
+SettingsColumns ColumnsForRow(LanguageRow row) { return kColumns[static_cast<int>(row)]; }
+
 SettingsColumns ColumnsForLocale(std::string_view canonicalName,
                                  const std::function<std::string(const char*)>& translate) {
-  for (const LanguageColumns& language : kNamedLanguages) {
-    const std::string code = translate ? translate(language.code) : std::string(language.code);
-    if (canonicalName == code) return language.columns;
-  }
-  return kOtherLanguages;
+  return ColumnsForRow(LanguageRowOf(canonicalName, translate));
 }
 
 RowWidths ChooseRowWidths(int baseRowWidth, int contentEnd, int visibleHeight) {

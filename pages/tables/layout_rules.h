@@ -11,6 +11,17 @@
 
 #include "shared/scroll_step.h"
 
+// The rows of the positions that depend on the language: English, German
+// and French have their own, every other language shares one.
+enum class LanguageRow { kEnglish, kGerman, kFrench, kOther };
+
+// The row of the locale's canonical name, compared exactly with the
+// translations of "en_US", "de_DE" and "fr_FR", in that order (the windows
+// pass the translation lookup; without one the codes are compared as they
+// stand).
+LanguageRow LanguageRowOf(std::string_view canonicalName,
+                          const std::function<std::string(const char*)>& translate = nullptr);
+
 // Where a settings row's title and first choice start, and the gap after each
 // choice.
 struct SettingsColumns {
@@ -21,10 +32,10 @@ struct SettingsColumns {
   bool operator==(const SettingsColumns&) const = default;
 };
 
-// The columns for the locale's canonical name, compared exactly with the
-// translations of "en_US", "de_DE" and "fr_FR", in that order (the builders
-// pass the translation lookup; without one the codes are compared as they
-// stand); every other name gets the wider columns the Chinese texts need.
+// The columns of a language row: the other languages get the wider columns
+// the Chinese texts need.
+SettingsColumns ColumnsForRow(LanguageRow row);
+// The columns for the locale's canonical name (LanguageRowOf).
 SettingsColumns ColumnsForLocale(
     std::string_view canonicalName,
     const std::function<std::string(const char*)>& translate = nullptr);

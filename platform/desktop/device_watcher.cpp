@@ -35,6 +35,15 @@ std::set<std::string> ListBlockFolder(const std::string& path) {
   return names;
 }
 
+// A polled listing against the one before: the disks gone, then those come.
+void AddListingChanges(const std::set<std::string>& before, const std::set<std::string>& after,
+                       std::vector<DeviceEvent>& events) {
+  for (const std::string& name : before)
+    if (!after.count(name)) events.push_back(DeviceEvent{DBT_DEVICEREMOVECOMPLETE, name});
+  for (const std::string& name : after)
+    if (!before.count(name)) events.push_back(DeviceEvent{DBT_DEVICEARRIVAL, name});
+}
+
 }  // namespace
 
 // The GUI-thread end: queued thread events carry the kind. Being a handler of
@@ -155,7 +164,7 @@ void DeviceWatcher::Inject(int kind, const std::string& disk) {
   {
     std::lock_guard lock(m_mutex);
     if (m_source != DeviceEventSource::None && !m_stopping) {
-      m_injected.push_back(RawEvent{kind, disk});
+      m_injected.push_back(DeviceEvent{kind, disk});
       Wake();
       return;
     }
@@ -164,7 +173,7 @@ void DeviceWatcher::Inject(int kind, const std::string& disk) {
 }
 
 void DeviceWatcher::InjectUevent(const BlockUevent& event) {
-  if (const std::optional<RawEvent> raw = Interpret(event)) Inject(raw->kind, raw->disk);
+  if (const std::optional<DeviceEvent> raw = Interpret(event)) Inject(raw->kind, raw->disk);
 }
 
 void DeviceWatcher::Wake() {
@@ -220,40 +229,23 @@ BlockUevent UeventOf(udev_device* device) {
 // partition table of a disk that stays attached (when a handle opened for
 // writing is closed, when a card goes in), and a disk that really comes or
 // goes sends an event of its own.
-std::optional<DeviceWatcher::RawEvent> DeviceWatcher::Interpret(const BlockUevent& event) {
+std::optional<DeviceEvent> DeviceWatcher::Interpret(const BlockUevent& event) {
   if (event.devtype == "partition") return std::nullopt;
   const std::string& disk = event.disk.empty() ? event.name : event.disk;
-  if (event.action == "add") return RawEvent{DBT_DEVICEARRIVAL, disk};
-  if (event.action == "remove") return RawEvent{DBT_DEVICEREMOVECOMPLETE, disk};
+  if (event.action == "add") return DeviceEvent{DBT_DEVICEARRIVAL, disk};
+  if (event.action == "remove") return DeviceEvent{DBT_DEVICEREMOVECOMPLETE, disk};
   return std::nullopt;
 }
 
 void DeviceWatcher::Run() {
-  // A group of merged events waiting to be delivered.
-  struct Pending {
-    int kind;
-    std::vector<std::string> disks;
-    Clock::time_point readyDeadline;
-  };
-  std::vector<RawEvent> burst;
-  Clock::time_point burstEnd{};
-  std::deque<Pending> out;
-
+  DeviceEventMerger merger(m_options.burstWindow, m_options.readyTimeout,
+                           m_options.readyCheckInterval);
   bool polling = Source() == DeviceEventSource::Polling;
   Clock::time_point nextPoll = Clock::now() + m_options.pollInterval;
 
-  const auto isReady = [this](const Pending& pending) {
-    if (!m_ready) return true;
-    return std::all_of(pending.disks.begin(), pending.disks.end(),
-                       [this](const std::string& disk) { return disk.empty() || m_ready(disk); });
-  };
-
   for (;;) {
     Clock::time_point now = Clock::now();
-    Clock::time_point wakeAt = Clock::time_point::max();
-    if (!burst.empty()) wakeAt = std::min(wakeAt, burstEnd);
-    if (!out.empty())
-      wakeAt = std::min({wakeAt, now + m_options.readyCheckInterval, out.front().readyDeadline});
+    Clock::time_point wakeAt = merger.NextLook(now);
     if (polling) wakeAt = std::min(wakeAt, nextPoll);
     int timeout = -1;
     if (wakeAt != Clock::time_point::max()) {
@@ -277,7 +269,7 @@ void DeviceWatcher::Run() {
       m_wakeSignal.wait_for(lock, m_options.pollInterval, [this] { return m_stopping; });
     }
 
-    std::vector<RawEvent> incoming;
+    std::vector<DeviceEvent> incoming;
     if (ready > 0 && (fds[0].revents & POLLIN)) {
       std::uint64_t count = 0;
       [[maybe_unused]] auto ignored = ::read(m_wakeFd, &count, sizeof count);
@@ -290,7 +282,7 @@ void DeviceWatcher::Run() {
     }
     if (ready > 0 && m_monitor && (fds[1].revents & POLLIN)) {
       while (udev_device* device = udev_monitor_receive_device(m_monitor->monitor)) {
-        if (const std::optional<RawEvent> event = Interpret(UeventOf(device)))
+        if (const std::optional<DeviceEvent> event = Interpret(UeventOf(device)))
           incoming.push_back(*event);
         udev_device_unref(device);
       }
@@ -298,41 +290,14 @@ void DeviceWatcher::Run() {
     now = Clock::now();
     if (polling && now >= nextPoll) {
       std::set<std::string> present = ListBlockFolder(m_options.sysBlockPath);
-      for (const std::string& name : m_listing)
-        if (!present.count(name)) incoming.push_back(RawEvent{DBT_DEVICEREMOVECOMPLETE, name});
-      for (const std::string& name : present)
-        if (!m_listing.count(name)) incoming.push_back(RawEvent{DBT_DEVICEARRIVAL, name});
+      AddListingChanges(m_listing, present, incoming);
       m_listing = std::move(present);
       nextPoll = now + m_options.pollInterval;
     }
 
-    if (!incoming.empty()) {
-      burst.insert(burst.end(), incoming.begin(), incoming.end());
-      burstEnd = now + m_options.burstWindow;
-    }
-    if (!burst.empty() && now >= burstEnd) {
-      // A run of events of one kind is one event; kinds keep their order.
-      for (RawEvent& event : burst) {
-        if (out.empty() || out.back().kind != event.kind)
-          out.push_back(Pending{event.kind, {}, now + m_options.readyTimeout});
-        else
-          out.back().readyDeadline = now + m_options.readyTimeout;
-        out.back().disks.push_back(std::move(event.disk));
-      }
-      burst.clear();
-      // What the monitor reported is in the listing a later fallback starts from.
-      if (!polling) m_listing = ListBlockFolder(m_options.sysBlockPath);
-    }
-
-    // An arrival waits until its disks are ready or its time is up; anything
-    // behind it (a removal) means waiting longer is pointless.
-    while (!out.empty()) {
-      const Pending& front = out.front();
-      if (front.kind == DBT_DEVICEARRIVAL && out.size() == 1 && now < front.readyDeadline &&
-          !isReady(front))
-        break;
-      Post(front.kind);
-      out.pop_front();
-    }
+    merger.Add(incoming, now);
+    // What the monitor reported is in the listing a later fallback starts from.
+    if (merger.EndBurst(now) && !polling) m_listing = ListBlockFolder(m_options.sysBlockPath);
+    for (int kind : merger.TakeDue(now, m_ready)) Post(kind);
   }
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop/device_event_merger.h"
+
 // The window message and its two kinds of interest.
 inline constexpr int WM_DEVICECHANGE = 0x0219;
 inline constexpr int DBT_DEVICEARRIVAL = 0x8000;
@@ -93,14 +95,10 @@ class DeviceWatcher {
   void InjectUevent(const BlockUevent& event);
 
  private:
-  struct RawEvent {
-    int kind;
-    std::string disk;
-  };
   class Relay;
 
   // What a block event means here: a whole disk that came or went, or nothing.
-  static std::optional<RawEvent> Interpret(const BlockUevent& event);
+  static std::optional<DeviceEvent> Interpret(const BlockUevent& event);
 
   void Run();
   int Wait(pollfd* fds, nfds_t count, int timeoutMs);
@@ -115,7 +113,7 @@ class DeviceWatcher {
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wakeSignal;  // for a pause after a failed wait
-  std::deque<RawEvent> m_injected;
+  std::deque<DeviceEvent> m_injected;
   bool m_stopping = false;
   DeviceEventSource m_source = DeviceEventSource::None;
   std::set<std::string> m_listing;  // the block folder as the thread last saw it

@@ -240,6 +240,12 @@ std::unique_ptr<Directory> LinuxStorage::OpenRootFolder(char letter, const std::
   return OpenFolderUnder(RootPath(letter), name);
 }
 
+bool LinuxStorage::IsDiskReady(const std::string& disk) {
+  Refresh();
+  const char letter = LetterOf(disk);
+  return letter != 0 && !RootPath(letter).empty();
+}
+
 namespace {
 
 std::optional<LinuxStorageOptions>& SystemStorageOptions() {

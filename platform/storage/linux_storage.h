@@ -96,6 +96,8 @@ class LinuxStorage : public Storage {
   std::unique_ptr<Volume> OpenVolume(char letter, VolumeAccess access) override;
   bool RootEntryExists(char letter, const std::string& name) override;
   std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) override;
+  // Once it has a letter and the desktop has mounted it.
+  bool IsDiskReady(const std::string& disk) override;
 
   std::string DiskName(char letter) const;  // "sdb", or empty for an unmapped letter
   char LetterOf(const std::string& disk) const;  // 0 when not mapped

@@ -69,6 +69,10 @@ class Storage {
   // A folder directly under the drive's root; null with no root, no such
   // folder, or an entry that is not a directory (links are not followed).
   virtual std::unique_ptr<Directory> OpenRootFolder(char letter, const std::string& name) = 0;
+  // Whether a disk that has just arrived (its kernel name, such as "sdb") is
+  // ready to be looked at; asked on the device watcher's thread, and may
+  // re-read the drives to answer.
+  virtual bool IsDiskReady(const std::string& disk) = 0;
 };
 
 // The machine's own drives. Never destroyed: a worker left behind at exit,

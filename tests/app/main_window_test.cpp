@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "app/page_registry.h"
 #include "layout/banner.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
@@ -78,6 +79,17 @@ TEST_F(MainWindowTest, StartsOnTheDisabledDateTimePageWithTheSettingsTabOnTheDef
   }
 }
 
+TEST(ProgramPageRegistry, EveryPageIdHasItsKindAndACreator) {
+  constexpr PageKind S = PAGE_KIND_SETTINGS, P = PAGE_KIND_PROFILES;
+  constexpr PageKind kinds[PAGE_COUNT] = {PAGE_KIND_TIME, PAGE_KIND_OPTION,
+                                          S, P, S, P, S, S, P, S, P, S, P, S,
+                                          S, P, S, P, S, S, P, S, P, S, P, S, P};
+  for (int id = 0; id < PAGE_COUNT; ++id) {
+    EXPECT_EQ(ProgramPageRegistry()[id].kind, kinds[id]) << id;
+    EXPECT_NE(ProgramPageRegistry()[id].creator, nullptr) << id;
+  }
+}
+
 TEST_F(MainWindowTest, EveryPageIsItsOwnObjectOnTheTabOfItsKind) {
   wxMainFrame& frame = Open();
   std::set<const layout_Page*> distinct;
@@ -85,9 +97,10 @@ TEST_F(MainWindowTest, EveryPageIsItsOwnObjectOnTheTabOfItsKind) {
     const layout_Page* page = frame.Page(id);
     ASSERT_NE(page, nullptr) << id;
     distinct.insert(page);
-    const int tab = kPageKinds[id] == PAGE_KIND_TIME     ? TAB_TIME
-                    : kPageKinds[id] == PAGE_KIND_OPTION ? TAB_OPTION
-                                                         : TAB_SETTINGS;
+    const PageKind kind = ProgramPageRegistry()[id].kind;
+    const int tab = kind == PAGE_KIND_TIME     ? TAB_TIME
+                    : kind == PAGE_KIND_OPTION ? TAB_OPTION
+                                               : TAB_SETTINGS;
     EXPECT_EQ(page->m_tab, frame.Tab(tab)) << id;
     EXPECT_EQ(page->m_content->GetParent(), &frame) << id;
   }

@@ -43,7 +43,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "app/page_factory.h"
 #include "layout/img.h"
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
@@ -52,6 +51,7 @@
 #include "layout/text_fit.h"
 #include "pages/app_page_time.h"
 #include "pages/option_group.h"
+#include "pages/page_factory.h"
 #include "pages/table_pages.h"
 #include "platform/desktop/pickers.h"
 #include "schedule/task_config_dialog.h"

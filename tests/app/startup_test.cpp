@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "app/web_address.h"
+#include "pages/stored_options.h"
 #include "platform/desktop/option_store.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/gui_test_support.h"

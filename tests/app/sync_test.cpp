@@ -23,6 +23,7 @@
 #include "pages/control_ids.h"
 #include "pages/option_group.h"
 #include "pages/profile_item.h"
+#include "pages/stored_options.h"
 #include "pages/tables/model_page_tables.h"
 #include "platform/desktop/device_watcher.h"
 #include "platform/desktop/option_store.h"

@@ -12,6 +12,25 @@
 
 namespace {
 
+TEST(LanguageRowOf, TheThreeCodesExactlyAndTheRest) {
+  const struct {
+    const char* name;
+    LanguageRow expected;
+  } cases[] = {
+      {"en_US", LanguageRow::kEnglish}, {"de_DE", LanguageRow::kGerman},
+      {"fr_FR", LanguageRow::kFrench},  {"zh_CN", LanguageRow::kOther},
+      {"zh_TW", LanguageRow::kOther},   {"de_de", LanguageRow::kOther},
+      {"fr", LanguageRow::kOther},      {"", LanguageRow::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LanguageRowOf(c.name), c.expected) << c.name;
+  // Through a catalogue that translates "fr_FR": the translation matches.
+  auto translate = [](const char* code) {
+    return std::string(code) == "fr_FR" ? std::string("xx_XX") : std::string(code);
+  };
+  EXPECT_EQ(LanguageRowOf("xx_XX", translate), LanguageRow::kFrench);
+  EXPECT_EQ(LanguageRowOf("fr_FR", translate), LanguageRow::kOther);
+}
+
 TEST(ColumnsForLocale, NamedLanguagesAndTheRest) {
   const struct {
     const char* name;

@@ -293,6 +293,8 @@ class EmulatedStorage : public platform::Storage {
   bool RootEntryExists(char letter, const std::string& name) override;
   std::unique_ptr<platform::Directory> OpenRootFolder(char letter,
                                                       const std::string& name) override;
+  // Drives are plugged under letters here, not as disks: every disk is ready.
+  bool IsDiskReady(const std::string&) override { return true; }
 
  private:
   std::shared_ptr<EmulatedDrive> Attached(char letter) const;

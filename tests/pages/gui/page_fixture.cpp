@@ -8,6 +8,8 @@
 #include <wx/toplevel.h>
 
 #include "layout/scrolled_panel.h"
+#include "pages/app_page_option.h"
+#include "pages/app_page_time.h"
 #include "pages/control_ids.h"
 #include "pages/model_page_classes.h"
 #include "resources/pictures.h"
@@ -78,10 +80,11 @@ void Click(wxRadioButton& radio) {
   radio.GetEventHandler()->ProcessEvent(event);
 }
 
-PageRegistry ModelPageRegistry() {
-  PageRegistry registry;
-  for (int id = 0; id < PAGE_COUNT; ++id)
-    registry[id] = {kPageKinds[id], ModelPageCreator(static_cast<PageId>(id))};
+PageRegistry PagesRegistry() {
+  PageRegistry registry{};
+  registry[PAGE_ID_TIME] = {PAGE_KIND_TIME, &CreatePageOf<app_pageTime>};
+  registry[PAGE_ID_OPTION] = {PAGE_KIND_OPTION, &CreatePageOf<app_pageOption>};
+  RegisterModelPages(registry);
   return registry;
 }
 
@@ -117,7 +120,7 @@ void PageFixture::SetUp() {
   layout_Tab* const(&tabs)[TAB_COUNT] = frame->tabs;
   factory = std::make_unique<PageFactory>(locale, settingsMode, frame, tabs, frame->status,
                                           frame->sync, link->bridge.get(), boxes.get(),
-                                          Registry());
+                                          PagesRegistry());
 }
 
 void PageFixture::TearDown() {

@@ -1,9 +1,9 @@
 #pragma once
 // The page tests' world: a 660 x 586 frame with the main window's shared
 // panels (status panel, sync button, three tabs), the recorder link running
-// for real against the emulated recorder, a message box set, and a page
-// registry the test chooses. Pages are made through the registry as the main
-// window makes them, their content panels where the main window shows them.
+// for real against the emulated recorder, a message box set, and the page
+// registry. Pages are made through the registry as the main window makes
+// them, their content panels where the main window shows them.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 
-#include "app/page_factory.h"
 #include "layout/status.h"
 #include "layout/tab.h"
+#include "pages/page_factory.h"
 #include "pages/table_pages.h"
 #include "pages/tables/page_tables.h"
 #include "shared/message_boxes.h"
@@ -47,9 +47,8 @@ class PageFrame : public wxFrame {
 // own handler, from where it travels up to the frame.
 void Click(wxRadioButton& radio);
 
-// The registry of the main window for the 25 model pages; the date/time and
-// option pages have no creator here.
-PageRegistry ModelPageRegistry();
+// The registry of the main window's 27 pages.
+PageRegistry PagesRegistry();
 
 // The tables of the fourteen settings and eleven profile pages, for
 // parameterised tests.
@@ -71,10 +70,6 @@ class PageFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // The registry the factory is built with; ModelPageRegistry() unless a
-  // test says otherwise.
-  virtual PageRegistry Registry() const { return ModelPageRegistry(); }
 
   // Makes page `id` through the factory; the fixture owns it. Its content
   // panel stands where the main window shows pages.

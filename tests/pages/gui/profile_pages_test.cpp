@@ -206,10 +206,13 @@ TEST_F(ProfileSyncTest, NoProfileIsRefusedAndAChosenOneReachesTheRecorderWhole) 
   EXPECT_EQ(link->notice.Shown().size(), 1u);
 }
 
-// Every model's pages exist under their ids, of their own classes.
+// Every model's pages exist under their ids, of their own classes and kinds.
 TEST_F(ProfileSyncTest, EveryModelPageIsRegisteredWithItsClass) {
+  PageRegistry models{};
+  RegisterModelPages(models);
   for (const ModelPages& model : AllModelPages()) {
     SCOPED_TRACE(model.model);
+    EXPECT_EQ(models[model.settings->id].kind, PAGE_KIND_SETTINGS);
     auto* settings = Make<app_pageSettingsFromTable>(model.settings->id);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(&settings->m_table, model.settings);
@@ -217,14 +220,15 @@ TEST_F(ProfileSyncTest, EveryModelPageIsRegisteredWithItsClass) {
               std::string::npos);
     if (model.profiles == nullptr) continue;  // DWL04, GTR05, DWL06
     EXPECT_EQ(model.profiles->id, model.settings->id + 1);
+    EXPECT_EQ(models[model.profiles->id].kind, PAGE_KIND_PROFILES);
     auto* profiles = Make<app_pageProfilesFromTable>(model.profiles->id);
     ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(&profiles->m_table, model.profiles);
     EXPECT_NE(std::string(typeid(*profiles).name()).find(model.profiles->className),
               std::string::npos);
   }
-  EXPECT_EQ(ModelPageCreator(PAGE_ID_TIME), nullptr);
-  EXPECT_EQ(ModelPageCreator(PAGE_ID_OPTION), nullptr);
+  EXPECT_EQ(models[PAGE_ID_TIME].creator, nullptr);
+  EXPECT_EQ(models[PAGE_ID_OPTION].creator, nullptr);
 }
 
 }  // namespace

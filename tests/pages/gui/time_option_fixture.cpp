@@ -9,20 +9,11 @@
 #include <wx/radiobut.h>
 
 #include "layout/scrolled_panel.h"
-#include "pages/app_page_option.h"
-#include "pages/app_page_time.h"
 #include "pages/control_ids.h"
 #include "platform/storage/system_time.h"
 #include "tests/support/gui_test_support.h"
 
 namespace timeopt_test {
-
-namespace {
-template <class Page>
-layout_Page* Create(PageFactory& factory, PageId id) {
-  return new Page(factory, id);
-}
-}  // namespace
 
 int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
@@ -64,13 +55,6 @@ void TimeOptionFixture::TearDown() {
   delete locale;
   locale = nullptr;
   m_zone.reset();
-}
-
-PageRegistry TimeOptionFixture::Registry() const {
-  PageRegistry registry = page_test::ModelPageRegistry();
-  registry[PAGE_ID_TIME].creator = &Create<app_pageTime>;
-  registry[PAGE_ID_OPTION].creator = &Create<app_pageOption>;
-  return registry;
 }
 
 layout_Page* TimeOptionFixture::ShowNewPage(PageId id) {

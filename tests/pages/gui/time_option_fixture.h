@@ -1,8 +1,8 @@
 #pragma once
-// The date/time and option pages on the page tests' frame: the registry with
-// their creators, the frame routing their controls' events to the shown page
-// as the main window does, the main window's sync, the PC's "now" and time
-// zone set by the test, and the clock writes the emulated recorder took.
+// The date/time and option pages on the page tests' frame: the frame routing
+// their controls' events to the shown page as the main window does, the main
+// window's sync, the PC's "now" and time zone set by the test, and the clock
+// writes the emulated recorder took.
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,6 @@ class TimeOptionFixture : public page_test::PageFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
-  PageRegistry Registry() const override;
 
   // Makes page `id` and shows it as the main window's current page; a page
   // shown before is deleted with its content panel.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -214,6 +215,33 @@ TEST_F(FixtureStorage, RootIsTheDiskOrItsLowestMountedPartition) {
   EXPECT_EQ(storage.OpenRootFolder('D', "link"), nullptr) << "links are not followed";
   EXPECT_EQ(storage.OpenRootFolder('D', ".."), nullptr);
   EXPECT_EQ(storage.OpenRootFolder('E', "TOLVI"), nullptr) << "not mounted";
+}
+
+// An arrival is looked at once the disk has a letter and the desktop has
+// mounted it; the storage re-reads the drives itself when asked.
+TEST_F(FixtureStorage, ADiskIsReadyOnceMappedAndMounted) {
+  const fs::path card = m_temp.path() / "media" / "CARD";
+  fs::create_directories(card);
+  LinuxStorage storage(m_options);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* disk;
+    bool ready;
+  } steps[] = {
+      {"not there yet", [] {}, "sdb", false},
+      {"there, not mounted", [&] { AddDisk(m_sys, "sdb", true, "8:16", {{1, "8:17"}}); }, "sdb",
+       false},
+      {"a partition mounted",
+       [&] { Write(m_options.mountInfoPath, "43 25 8:17 / " + card.string() + " rw - vfat x rw\n"); },
+       "sdb", true},
+      {"never mapped", [] {}, "vda", false},
+      {"gone again", [&] { fs::remove_all(m_sys / "sdb"); }, "sdb", false},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(storage.IsDiskReady(step.disk), step.ready) << step.what;
+  }
 }
 
 // Queries open the disk for reading: udev re-reads the partition table of a

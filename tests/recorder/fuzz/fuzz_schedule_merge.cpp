@@ -95,6 +95,7 @@ class NoStorage : public platform::Storage {
   std::unique_ptr<platform::Directory> OpenRootFolder(char, const std::string&) override {
     return nullptr;
   }
+  bool IsDiskReady(const std::string&) override { return true; }
 };
 
 // What the state held before a record was applied.

@@ -103,6 +103,7 @@ class ReplyStorage : public platform::Storage {
   std::unique_ptr<platform::Directory> OpenRootFolder(char, const std::string&) override {
     return nullptr;
   }
+  bool IsDiskReady(const std::string&) override { return true; }
   const LastCommand& Last() const { return m_last; }
 
  private:

@@ -4,5 +4,5 @@
 class wxMenu;
 
 // Closes the menu if it is shown, as a click outside it would; its popup
-// call then returns. Does nothing where the toolkit offers no way.
+// call then returns.
 void DismissPopupMenu(wxMenu& menu);
