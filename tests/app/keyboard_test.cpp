@@ -16,6 +16,7 @@
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
@@ -274,7 +275,9 @@ TEST_F(KeyboardTest, AKeyboardOnlyWalk) {
     SCOPED_TRACE(key == WXK_RETURN ? "OK by Return" : "Escape");
     const int stateBefore = StatusState();
     bool ran = false;
+    wxWeakRef<wxDialog> editorShown;
     ScopedModalAnswer answer([&](wxDialog& dialog, const test_support::ShownDialog&) {
+      editorShown = &dialog;
       wxTheApp->CallAfter([&, key] {
         // The editor gives the focus to its first button, OK. A window
         // manager gives the editor the keyboard; without one the test does,
@@ -296,7 +299,7 @@ TEST_F(KeyboardTest, AKeyboardOnlyWalk) {
     EXPECT_EQ(answer.shown()[0].title, "Schedule Settings");
     // OK marks the page changed; Escape, as Cancel, leaves it as it was.
     EXPECT_EQ(StatusState(), key == WXK_RETURN ? PAGE_STATE_CHANGED : stateBefore);
-    test_support::Pump(std::chrono::milliseconds(20));  // the editor's deferred destruction
+    EXPECT_TRUE(PumpUntil([&] { return !editorShown; })) << "the editor destroyed";
     EXPECT_TRUE(PumpUntil([&] { return FocusedWindow() == link; })) << "the focus back on the link";
   }
 

@@ -12,8 +12,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
-#include <gtk/gtk.h>
 #include "layout/img.h"
 #include "tests/schedule/schedule_fixture.h"
 #include "tests/support/real_keys.h"
@@ -51,10 +51,8 @@ void TypeInside(wxDialog& dialog, const std::function<void()>& keys) {
   if (KeyboardIn(dialog)) {
     keys();
   } else {
-    GtkWindow* w = GTK_WINDOW(dialog.GetHandle());
-    GtkWidget* f = gtk_window_get_focus(w);
-    ADD_FAILURE() << "the keyboard never reached the dialog: active " << gtk_window_is_active(w)
-                  << " focus " << (f ? G_OBJECT_TYPE_NAME(f) : "none") << " wx " << NameOf(FocusedWindow());
+    ADD_FAILURE() << "the keyboard never reached the dialog; the focus on "
+                  << NameOf(FocusedWindow());
   }
   if (!PumpUntil([&] { return !dialog.IsModal(); })) dialog.EndModal(wxID_ABORT);
 }
@@ -111,9 +109,10 @@ TEST_F(EditorKeysTest, TheOkAndCancelButtonsAreItsTabStopsAndTheKeysPressThem) {
     EXPECT_EQ(result, c.result);
     // Only OK writes the copy back: a cancelled editor leaves the schedule.
     EXPECT_EQ(dvr.schedule->slots[5].task, c.result == wxID_OK ? 1 : 0);
+    const wxWeakRef<SchedulerDialog> ended = editor;
     editor->Destroy();
     editor = nullptr;
-    test_support::Pump(10ms);
+    ASSERT_TRUE(PumpUntil([&] { return !ended; }));
   }
 }
 
@@ -191,7 +190,6 @@ TEST_F(TaskKeysTest, ReturnPressesOkAndEscapeCancels) {
       EXPECT_EQ(dialog->m_slot, voice);
     }
     dialog.reset();
-    test_support::Pump(10ms);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dateevt.h>
 #include <wx/frame.h>
 #include <wx/calctrl.h>
@@ -10,7 +11,6 @@
 #include <wx/panel.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
-#include <wx/button.h>
 
 #include "tests/support/gui_test_support.h"
 #include "tests/support/real_keys.h"
@@ -230,8 +230,6 @@ TEST(PickerDateText, ShowsDayMonthAbbreviationAndFullYear) {
   for (const auto& c : cases) EXPECT_EQ(FormatPickerDate(c.date), c.text) << c.text;
 }
 
-}  // namespace
-
 // Typed at as a user would (real keys): the date picker is a Tab stop, from
 // the control before it and back from the time field, and takes the focus
 // when given it, before its calendar was first opened and after it was
@@ -272,3 +270,5 @@ TEST_F(PickersTest, TheDatePickerStaysATabStopAfterItsCalendar) {
   EXPECT_EQ(m_seen[0].type, wxEVT_DATE_CHANGED);
   reachedByKeys("after a day was picked in its calendar");
 }
+
+}  // namespace
