@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "layout/banner.h"
 #include "layout/img.h"
@@ -200,10 +201,13 @@ TEST_F(KeyboardTest, TheFocusMarkFramesTheLabelOfTheFocusedPanelFromTheFirstKeyO
   };
   const char* theme = std::getenv("GTK_THEME");
   const std::string variant = theme != nullptr ? "dark" : "light";
-  // Focused, but no key typed yet: as GTK's own controls, no mark.
+  // Focused, but no key typed yet: as GTK's own controls, no mark. (Where a
+  // window manager has just handed the window the keyboard, a key event may
+  // still reach GTK after TakeKeyboard; GTK's state is put back for each.)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Focus(*c.panel);
+    gtk_window_set_focus_visible(GTK_WINDOW(owner->GetHandle()), FALSE);
     EXPECT_EQ(MarkDots(*c.panel, c.label), 0);
   }
   for (const Case& c : cases) {

@@ -63,7 +63,11 @@ bool PrivateDisplay::StartWindowManager(const std::string& program) {
   }
   if (m_windowManager == 0) {
     PrepareChild(parent);
-    execlp(program.c_str(), program.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+    // Not compositing: the screen's pixels are then the windows' own as soon
+    // as the X server has drawn them, not a moment later when the window
+    // manager has composed the screen anew (the tests read them).
+    execlp(program.c_str(), program.c_str(), "--sm-disable", "--no-composite",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   bool managing = false;

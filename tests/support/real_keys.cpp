@@ -75,14 +75,18 @@ bool TakeKeyboard(wxWindow& topLevel, wxPoint spot) {
   auto active = [&] { return gtk_window_is_active(GTK_WINDOW(handle)) != FALSE; };
   // No click on a window that has the keyboard already: under metacity the
   // first key typed after such a click did not reach the window.
-  if (!active()) {
+  // A window manager may still move a window it has just mapped (it centres
+  // a dialog on its parent): a click that came before lands beside it, and
+  // the next one goes where the window now stands.
+  for (int attempt = 0; attempt < 10 && !active(); ++attempt) {
     wxUIActionSimulator pointer;
     pointer.MouseMove(topLevel.ClientToScreen(spot));
     pointer.MouseClick();
     // Without a window manager the click gives nothing: the window takes it.
     topLevel.Raise();
-    if (!PumpUntil(active)) return false;
+    PumpUntil(active, std::chrono::milliseconds(3000));
   }
+  if (!active()) return false;
   // Active is not yet enough: right after the window manager has given the
   // window the keyboard a key may still go astray. A Shift, until the window
   // has seen one; each try waits for the server's round trip, not a time.
