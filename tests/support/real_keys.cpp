@@ -1,5 +1,6 @@
 #include "tests/support/real_keys.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -84,6 +85,12 @@ bool TakeKeyboard(wxWindow& topLevel, wxPoint spot) {
     pointer.MouseClick();
     // Without a window manager the click gives nothing: the window takes it.
     topLevel.Raise();
+    if (PumpUntil(active, std::chrono::milliseconds(3000))) break;
+    // A busy window manager can let a click pass without acting on it; asked
+    // with the server's present time, it hands over the keyboard as for one.
+    if (GdkWindow* window = gtk_widget_get_window(handle);
+        window != nullptr && GDK_IS_X11_WINDOW(window))
+      gtk_window_present_with_time(GTK_WINDOW(handle), gdk_x11_get_server_time(window));
     PumpUntil(active, std::chrono::milliseconds(3000));
   }
   if (!active()) return false;
