@@ -57,7 +57,18 @@ void TypeInside(wxDialog& dialog, const std::function<void()>& keys) {
   if (!PumpUntil([&] { return !dialog.IsModal(); })) dialog.EndModal(wxID_ABORT);
 }
 
-class EditorKeysTest : public ScheduleTest {
+// The owner frame has the keyboard before an editor opens, as when a user
+// opens one: a window manager still busy with the frame's own mapping could
+// otherwise hand the frame the keyboard after the editor got it.
+class KeysTest : public ScheduleTest {
+ protected:
+  void SetUp() override {
+    ScheduleTest::SetUp();
+    ASSERT_TRUE(test_support::TakeKeyboard(*frame, wxPoint(5, 5)));
+  }
+};
+
+class EditorKeysTest : public KeysTest {
  protected:
   // Runs the schedule editor modally with a change in its copy; `keys`
   // type at it inside its run.
@@ -132,11 +143,11 @@ TEST_F(EditorKeysTest, ShiftTabGoesRoundTheButtonsBackwards) {
   EXPECT_EQ(result, wxID_CANCEL);
 }
 
-class TaskKeysTest : public ScheduleTest {
+class TaskKeysTest : public KeysTest {
  protected:
   void TearDown() override {
     dialog.reset();  // before the fixture waits for every window to go
-    ScheduleTest::TearDown();
+    KeysTest::TearDown();
   }
   int Run(const TaskSlot& slot, const std::function<void(TaskConfigDialog&)>& keys) {
     dialog = std::make_unique<TaskConfigDialog>(frame, "Edit Task", "OK", "Cancel", slot,
