@@ -20,6 +20,7 @@
 #include "layout/page.h"
 #include "layout/scrolled_panel.h"
 #include "layout/status.h"
+#include "layout/still_panel.h"
 #include "layout/sync_row.h"
 #include "layout/tab.h"
 #include "pages/control_ids.h"
@@ -98,13 +99,22 @@ wxEND_EVENT_TABLE()
 
 wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size, wxLocale* locale,
                          int settingsMode, const MainFrameOptions& options)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN,
               "frame"),
       m_locale(locale),
       m_settingsMode(settingsMode == SETTINGS_MODE_CUSTOM ? SETTINGS_MODE_CUSTOM
                                                           : SETTINGS_MODE_EXPRESS),
       m_clientSize(size) {
+  // The layout is the client area's: 660 x 586 under a window manager too,
+  // whose frame goes round it. Set so, the window is shown at once; made
+  // with its outer size only, wx would first ask the window manager for the
+  // frame's size and show the window, not yet allocated by GTK, when the
+  // answer comes, and GTK would allocate the shown page's scrolled panel on
+  // its own at the 1 x 1 it then has, too little for its scroll bar. (Set
+  // to the size the frame was made with, wx 3.2.2 would keep a client size
+  // of nothing: the frame is made with its default size.)
+  SetClientSize(m_clientSize);
   m_storage = options.storage != nullptr ? options.storage : &platform::SystemStorage();
   SetIcons(LoadIconBundle("IDR_MAINFRAME"));
   m_styleWatch = std::make_unique<StyleWatch>(*this, [this] { m_defaultAttributes.reset(); });
@@ -245,8 +255,7 @@ void wxMainFrame::BuildLayout() {
   }
 
   auto filler = [this](wxSize fillerSize) {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, fillerSize, wxBORDER_NONE,
-                              "panel");
+    auto* panel = new layout_StillPanel(this, wxDefaultPosition, fillerSize);
     panel->SetBackgroundColour(kContainerBackground);
     return panel;
   };
@@ -267,6 +276,10 @@ void wxMainFrame::BuildPages() {
     pages.push_back(m_pages[id].get());
   }
   FitSyncRowTexts(*m_status, *m_syncButton, pages);
+
+  // The Tab key goes from the tabs into the page and on to the sync button,
+  // in the order the user works, not in the order the windows were made.
+  m_syncButton->MoveAfterInTabOrder(m_pages[PAGE_COUNT - 1]->m_content);
 
   m_currentPage = PAGE_ID_TIME;
   m_pageSizer->Add(m_pages[m_currentPage]->m_content, 1, wxEXPAND, 5);

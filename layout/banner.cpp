@@ -19,7 +19,7 @@ layout_Banner::WebOpener& Opener() {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(layout_Banner, wxPanel)
+wxBEGIN_EVENT_TABLE(layout_Banner, layout_StillPanel)
   EVT_ERASE_BACKGROUND(layout_Banner::OnEraseBackground)
   EVT_LEFT_UP(layout_Banner::OnLeftUp)
 wxEND_EVENT_TABLE()
@@ -28,7 +28,7 @@ layout_Banner::layout_Banner(wxWindow* parent, const wxString labels[3], const w
                              wxString version, wxString webAddress, wxColour textColour,
                              wxSize size, wxPoint versionPos, wxPoint addressPos,
                              wxPoint deviceInfoPos)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
+    : layout_StillPanel(parent, wxDefaultPosition, size),
       m_bitmap(bitmap),
       m_version(std::move(version)),
       m_versionPos(versionPos),

@@ -9,7 +9,10 @@
 #include <wx/colour.h>
 #include <wx/panel.h>
 
-class layout_Banner : public wxPanel {
+#include "layout/still_panel.h"
+
+// It takes no keyboard focus: the address it opens stands on it as text.
+class layout_Banner : public layout_StillPanel {
  public:
   // Opens a web address; the default is the desktop layer's OpenWebAddress.
   using WebOpener = std::function<bool(const wxString&)>;

@@ -5,13 +5,12 @@
 #include "layout/owner_draw.h"
 #include "layout/text_fit.h"
 
-wxBEGIN_EVENT_TABLE(layout_Img, wxPanel)
+wxBEGIN_EVENT_TABLE(layout_Img, layout_StillPanel)
   EVT_ERASE_BACKGROUND(layout_Img::OnEraseBackground)
 wxEND_EVENT_TABLE()
 
 layout_Img::layout_Img(wxWindow* parent, const wxBitmap& bitmap, wxSize size)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
-      m_bitmap(bitmap) {}
+    : layout_StillPanel(parent, wxDefaultPosition, size), m_bitmap(bitmap) {}
 
 void layout_Img::OnEraseBackground(wxEraseEvent& event) {
   layout_draw::OnErase(*this, event, [this](wxDC& dc) {
@@ -25,6 +24,9 @@ wxBEGIN_EVENT_TABLE(layout_ImgButton, wxPanel)
   EVT_ENTER_WINDOW(layout_ImgButton::OnEnterWindow)
   EVT_LEFT_UP(layout_ImgButton::OnLeftUp)
   EVT_LEFT_DOWN(layout_ImgButton::OnLeftDown)
+  EVT_KEY_DOWN(layout_ImgButton::OnKeyDown)
+  EVT_SET_FOCUS(layout_ImgButton::OnFocusChange)
+  EVT_KILL_FOCUS(layout_ImgButton::OnFocusChange)
 wxEND_EVENT_TABLE()
 
 layout_ImgButton::layout_ImgButton(wxWindow* parent, const LazyPicture& out,
@@ -50,6 +52,7 @@ void layout_ImgButton::OnEraseBackground(wxEraseEvent& event) {
     const bool hot = m_state == BUTTON_STATE_OVER || m_state == BUTTON_STATE_DOWN;
     dc.SetTextForeground(hot ? *wxRED : *wxBLUE);
     dc.DrawText(m_label, m_labelPos);
+    layout_draw::MarkFocus(*this, dc, wxRect(m_labelPos, dc.GetTextExtent(m_label)));
   });
 }
 
@@ -66,12 +69,28 @@ void layout_ImgButton::OnLeftDown(wxMouseEvent&) {
 }
 
 void layout_ImgButton::OnLeftUp(wxMouseEvent& event) {
+  // A press dragged off and released outside arrives here on X11; it is no click.
+  if (layout_draw::InsideClient(*this, event.GetPosition())) {
+    Click();
+    return;
+  }
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
+}
+
+void layout_ImgButton::Click() {
   m_state = BUTTON_STATE_OUT;
   // Refresh first: the receiver may close the window holding the button.
   Refresh();
-  // A press dragged off and released outside arrives here on X11; it is no click.
-  if (!layout_draw::InsideClient(*this, event.GetPosition())) return;
   wxCommandEvent click(m_eventType, m_id);
   click.SetEventObject(this);
   GetEventHandler()->ProcessEvent(click);
+}
+
+void layout_ImgButton::OnKeyDown(wxKeyEvent& event) {
+  if (layout_draw::PressedByKey(*this, event)) Click();
+}
+
+void layout_ImgButton::OnFocusChange(wxFocusEvent& event) {
+  Refresh();  // the focus mark
+  event.Skip();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// layout_Img: a panel showing one picture. layout_ImgButton: a three-state
-// picture button with an underlined label that reports a click as a command
-// event of its creator's type, id ID_IMG_BUTTON.
+// layout_Img: a panel showing one picture; it takes no keyboard focus.
+// layout_ImgButton: a three-state picture button with an underlined label
+// that reports a click as a command event of its creator's type, id
+// ID_IMG_BUTTON; it takes the focus, shows it with a mark around its label
+// and sends its click for Space and Return too.
 
 #include <wx/bitmap.h>
 #include <wx/event.h>
@@ -9,9 +11,10 @@
 #include <wx/panel.h>
 
 #include "layout/button_state.h"
+#include "layout/still_panel.h"
 #include "resources/pictures.h"
 
-class layout_Img : public wxPanel {
+class layout_Img : public layout_StillPanel {
  public:
   layout_Img(wxWindow* parent, const wxBitmap& bitmap, wxSize size);
   ~layout_Img() override = default;
@@ -49,5 +52,9 @@ class layout_ImgButton : public wxPanel {
   void OnEnterWindow(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnFocusChange(wxFocusEvent& event);
+  // The click: the first picture again, then the command event.
+  void Click();
   wxDECLARE_EVENT_TABLE();
 };

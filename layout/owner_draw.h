@@ -12,6 +12,8 @@
 
 class wxDC;
 class wxEraseEvent;
+class wxKeyEvent;
+class wxRect;
 class wxWindow;
 
 namespace layout_draw {
@@ -34,5 +36,24 @@ void SetState(wxWindow& window, int& state, int newState);
 // Whether a mouse event's position lies inside the window's client area. On
 // X11 the pressed window gets the release wherever it happens.
 bool InsideClient(const wxWindow& window, const wxPoint& position);
+
+// The panels that take the focus (the tabs, the sync button, the image
+// buttons) show it as GTK's own controls do: once the user has used the
+// keyboard in the window, not when it merely opens.
+bool ShowsFocusMark(const wxWindow& window);
+
+// While ShowsFocusMark, the focus mark around the label the panel draws at
+// `label`: a dotted frame with rounded corners, inside the panel, dark on the
+// pictures' light ground in every theme, as GTK frames a focused link's text.
+void MarkFocus(const wxWindow& window, wxDC& dc, const wxRect& label);
+
+// What presses a focused button: Space, Return or the keypad's Enter, with
+// no modifier.
+bool IsPressKey(const wxKeyEvent& event);
+
+// A key that reached a focused panel: true when it presses the panel. Any
+// other key goes on (Tab moves the focus), and the panel is drawn anew where
+// the key has made GTK start showing the focus.
+bool PressedByKey(wxWindow& window, wxKeyEvent& event);
 
 }  // namespace layout_draw

@@ -2,7 +2,22 @@
 
 #include <algorithm>
 
+#include <wx/utils.h>
+
 #include "platform/desktop/font_checks.h"
+#include "platform/desktop/keyboard_focus.h"
+
+namespace {
+
+// A window that the keyboard cannot reach: only SetFocus gives it the focus.
+class FocusSink : public wxWindow {
+ public:
+  explicit FocusSink(wxWindow* parent)
+      : wxWindow(parent, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1), 0, "staticText") {}
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
+}  // namespace
 
 std::unique_ptr<ScrollStepTable> MakeScrollStepTable(int positions) {
   // A page whose content fits has a count of 0 or less; its table still has
@@ -18,6 +33,7 @@ std::unique_ptr<ScrollStepTable> MakeScrollStepTable(int positions) {
 wxBEGIN_EVENT_TABLE(layout_ScolledPanel, wxScrolled<wxPanel>)
   EVT_MOUSEWHEEL(layout_ScolledPanel::OnMouseWheel)
   EVT_SCROLLWIN(layout_ScolledPanel::OnScroll)
+  EVT_CHILD_FOCUS(layout_ScolledPanel::OnChildFocus)
 wxEND_EVENT_TABLE()
 
 layout_ScolledPanel::layout_ScolledPanel(int step, wxWindow* parent, int width, int height,
@@ -58,6 +74,62 @@ void layout_ScolledPanel::DoSetSize(int x, int y, int width, int height, int siz
 void layout_ScolledPanel::ScrollToTop() {
   m_yPos = 0;
   ShowPosition();
+}
+
+wxWindow* layout_ScolledPanel::MakeFocusSink() {
+  auto* sink = new FocusSink(this);
+  sink->Bind(wxEVT_KEY_DOWN, &layout_ScolledPanel::OnSinkKey, this);
+  m_focusSink = sink;
+  return sink;
+}
+
+void layout_ScolledPanel::OnSinkKey(wxKeyEvent& event) {
+  // Tab from the sink would go on from where the sink stands in GTK's order
+  // of the window, which it is left out of: past the page.
+  if (event.GetKeyCode() == WXK_TAB && !event.HasModifiers() &&
+      FocusInto(*this, !event.ShiftDown())) {
+    return;
+  }
+  event.Skip();
+}
+
+void layout_ScolledPanel::OnChildFocus(wxChildFocusEvent& event) {
+  event.Skip();  // the windows above see it too
+  wxWindow* focused = FindFocus();
+  if (focused == nullptr || focused == m_focusSink || !IsDescendant(focused)) return;
+  // A click focuses what it clicks: the view stays where the user put it.
+  const wxMouseState mouse = wxGetMouseState();
+  if (mouse.LeftIsDown() || mouse.MiddleIsDown() || mouse.RightIsDown()) return;
+  // The whole of a control made of parts (a picker's field and buttons).
+  wxWindow* control = focused;
+  while (control->GetParent() != this) control = control->GetParent();
+  const wxRect rect(ScreenToClient(control->GetScreenPosition()), control->GetSize());
+  const int position = PositionShowing(rect);
+  if (position == m_yPos) return;
+  m_yPos = position;
+  ShowPosition();
+}
+
+int layout_ScolledPanel::PositionShowing(const wxRect& rect) const {
+  const int view = GetClientSize().y;
+  const int start = std::clamp(m_yPos, 0, MaxPosition());
+  // Where the rectangle's top stands when the view starts at `position`.
+  auto top = [&](int position) { return rect.y - (position - start) * m_step; };
+  // Of one taller than the view, as much as fits from its top.
+  const int height = std::min(rect.height, view);
+  int position = start;
+  while (position > 0 && top(position) < 0) {
+    const int back = BackStep(position);
+    if (back == 0) break;
+    position = std::max(position - back, 0);
+  }
+  while (position < MaxPosition() && top(position) + height > view) {
+    const int next = std::min(position + ForwardStep(position), MaxPosition());
+    // A step that would take its top out of view at the other end is not taken.
+    if (next == position || top(next) < 0) break;
+    position = next;
+  }
+  return position;
 }
 
 void layout_ScolledPanel::ScrollWindow(int dx, int dy, const wxRect* rect) {

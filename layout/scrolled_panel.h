@@ -1,13 +1,16 @@
 #pragma once
 // layout_ScolledPanel: every page's content panel. It scrolls vertically in
 // whole steps of the page's scroll unit, one step (or one step-table entry)
-// per wheel or scroll-bar movement, so that no option row is cut at the top.
+// per wheel or scroll-bar movement, so that no option row is cut at the top;
+// and, by the same steps, so far that a control the keyboard focuses is
+// wholly in view.
 
 #include <memory>
 #include <vector>
 
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/weakref.h>
 
 #include "shared/scroll_step.h"
 
@@ -35,6 +38,13 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // when the recorder goes).
   void ScrollToTop();
 
+  // Makes the page's focus sink: a 1 x 1 window out of sight (a hidden
+  // window takes no focus on GTK) that holds the focus while no control of
+  // the page should show a focus mark. It is no Tab stop: Tab and Shift+Tab
+  // from it go to the page's first and last control. Its focus moves no view.
+  // The panel owns it like any child.
+  wxWindow* MakeFocusSink();
+
   // Moves the children by the scrolled distance. wx 3.2.2 on GTK also places
   // the hidden ones (a group's hidden "none" button, a last separator), and
   // GTK answers each with a critical: they are shown for the move only.
@@ -61,10 +71,11 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   // Any scroll, also one a page makes itself, moves the panel's own count
   // with it, so that the next wheel or bar movement starts where the view is.
   void DoScroll(int x, int y) override;
-  // The view moves only by the panel's handlers and its page, never because
-  // a child takes the focus: a settings page gives it to a sink above its
-  // content whenever the window gets it back (from the schedule editor, say),
-  // and wx would scroll the page to its top, losing the user's place.
+  // wx's own scrolling to a focused child is not used: it would scroll by
+  // units into the middle of a tall block, and to the top for the focus sink,
+  // which a settings page focuses whenever the window gets the focus back
+  // (from the schedule editor, say), losing the user's place. OnChildFocus
+  // scrolls instead.
   bool ShouldScrollToChildOnFocus(wxWindow* /*child*/) override { return false; }
   void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
@@ -88,9 +99,16 @@ class layout_ScolledPanel : public wxScrolled<wxPanel> {
   int BackStep(int position) const;
   int ForwardStep(int position) const;
   void ShowPosition();
+  // The position, reached by whole steps from the current one, at which the
+  // rectangle (in view coordinates) lies wholly in view, or as near as the
+  // steps get it; its top first where it is taller than the view.
+  int PositionShowing(const wxRect& rect) const;
   void OnMouseWheel(wxMouseEvent& event);
   void OnScroll(wxScrollWinEvent& event);
+  void OnChildFocus(wxChildFocusEvent& event);
+  void OnSinkKey(wxKeyEvent& event);
 
   bool m_sized = false;  // laid out at least once: its bars are set
+  wxWeakRef<wxWindow> m_focusSink;  // a child; its page may delete it first
   wxDECLARE_EVENT_TABLE();
 };

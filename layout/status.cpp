@@ -11,14 +11,14 @@ namespace {
 constexpr int kEndMargin = 8;  // the picture's rounded end
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(layout_Status, wxPanel)
+wxBEGIN_EVENT_TABLE(layout_Status, layout_StillPanel)
   EVT_ERASE_BACKGROUND(layout_Status::OnEraseBackground)
 wxEND_EVENT_TABLE()
 
 layout_Status::layout_Status(wxWindow* parent, const wxString texts[5],
                              const wxString bitmapNames[5], wxSize size, wxPoint textPos,
                              wxColour textColour, int pointSize)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE, "panel"),
+    : layout_StillPanel(parent, wxDefaultPosition, size),
       m_textPos(textPos),
       m_textColour(textColour),
       m_pointSize(pointSize) {

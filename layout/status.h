@@ -7,10 +7,11 @@
 #include <wx/panel.h>
 
 #include "layout/page_state.h"
+#include "layout/still_panel.h"
 #include "layout/text_fit.h"
 #include "resources/pictures.h"
 
-class layout_Status : public wxPanel {
+class layout_Status : public layout_StillPanel {
  public:
   // Picture i is the resource named bitmapNames[i], made when first drawn.
   layout_Status(wxWindow* parent, const wxString texts[5], const wxString bitmapNames[5],

@@ -25,6 +25,9 @@ wxBEGIN_EVENT_TABLE(layout_Tab, wxPanel)
   EVT_ENTER_WINDOW(layout_Tab::OnEnterWindow)
   EVT_LEFT_UP(layout_Tab::OnLeftUp)
   EVT_LEFT_DOWN(layout_Tab::OnLeftDown)
+  EVT_KEY_DOWN(layout_Tab::OnKeyDown)
+  EVT_SET_FOCUS(layout_Tab::OnFocusChange)
+  EVT_KILL_FOCUS(layout_Tab::OnFocusChange)
 wxEND_EVENT_TABLE()
 
 layout_Tab::layout_Tab(wxWindow* owner, const LazyPicture& out, const LazyPicture& over,
@@ -47,7 +50,9 @@ void layout_Tab::OnEraseBackground(wxEraseEvent& event) {
     const layout_text::FittedText fitted = FittedLabel();
     dc.SetFont(fitted.font);
     const int width = fitted.extent.x;
-    dc.DrawText(fitted.text, m_labelPos.x - width / 2, m_labelPos.y);
+    const wxPoint at(m_labelPos.x - width / 2, m_labelPos.y);
+    dc.DrawText(fitted.text, at);
+    layout_draw::MarkFocus(*this, dc, wxRect(at, fitted.extent));
   });
 }
 
@@ -83,9 +88,26 @@ void layout_Tab::OnLeftUp(wxMouseEvent& event) {
     Refresh();
     return;
   }
+  Click();
+}
+
+void layout_Tab::Click() {
   int pageId = m_pageId;
   Call(m_owner, m_onClick, &pageId);
   m_locked = true;  // also when the owner ignored the click
+}
+
+void layout_Tab::OnKeyDown(wxKeyEvent& event) {
+  if (!layout_draw::PressedByKey(*this, event) || m_locked) return;
+  Click();
+  // The owner selected the tab without repainting it: a click had shown
+  // its pressed picture already.
+  Refresh();
+}
+
+void layout_Tab::OnFocusChange(wxFocusEvent& event) {
+  Refresh();  // the focus mark
+  event.Skip();
 }
 
 wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
@@ -94,6 +116,9 @@ wxBEGIN_EVENT_TABLE(layout_SyncButton, wxPanel)
   EVT_ENTER_WINDOW(layout_SyncButton::OnEnterWindow)
   EVT_LEFT_UP(layout_SyncButton::OnLeftUp)
   EVT_LEFT_DOWN(layout_SyncButton::OnLeftDown)
+  EVT_KEY_DOWN(layout_SyncButton::OnKeyDown)
+  EVT_SET_FOCUS(layout_SyncButton::OnFocusChange)
+  EVT_KILL_FOCUS(layout_SyncButton::OnFocusChange)
   EVT_SIZE(layout_SyncButton::OnSize)
 wxEND_EVENT_TABLE()
 
@@ -123,7 +148,9 @@ void layout_SyncButton::OnEraseBackground(wxEraseEvent& event) {
     SetMinSize(size);
     const wxBitmap& picture = layout_draw::StatePicture(m_pictures, m_state);
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, false);
-    dc.DrawText(fitted.text, LabelAt(fitted));
+    const wxPoint at = LabelAt(fitted);
+    dc.DrawText(fitted.text, at);
+    layout_draw::MarkFocus(*this, dc, wxRect(at, fitted.extent));
   });
   Call(m_owner, m_onLayout, nullptr);
 }
@@ -167,6 +194,23 @@ void layout_SyncButton::OnLeftDown(wxMouseEvent&) {
 void layout_SyncButton::OnLeftUp(wxMouseEvent& event) {
   // Dragged off and released outside: X11 still sends us the release; a
   // sync must not start from it.
-  if (layout_draw::InsideClient(*this, event.GetPosition())) Call(m_owner, m_onClick, nullptr);
+  if (layout_draw::InsideClient(*this, event.GetPosition())) {
+    Click();
+    return;
+  }
   layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
+}
+
+void layout_SyncButton::Click() {
+  Call(m_owner, m_onClick, nullptr);
+  layout_draw::SetState(*this, m_state, BUTTON_STATE_OUT);
+}
+
+void layout_SyncButton::OnKeyDown(wxKeyEvent& event) {
+  if (layout_draw::PressedByKey(*this, event)) Click();
+}
+
+void layout_SyncButton::OnFocusChange(wxFocusEvent& event) {
+  Refresh();  // the focus mark
+  event.Skip();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // layout_Tab and layout_SyncButton: three-state picture panels of the main
 // window that report to their owner (their parent) through stored callbacks.
+// Both take the keyboard focus, show it with a mark around their label, and
+// do what their click does for Space and Return.
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -44,6 +46,10 @@ class layout_Tab : public wxPanel {
   void OnEnterWindow(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnFocusChange(wxFocusEvent& event);
+  // What a click on the unlocked tab does: the owner's callback, then the lock.
+  void Click();
   wxDECLARE_EVENT_TABLE();
 };
 
@@ -85,7 +91,11 @@ class layout_SyncButton : public wxPanel {
   void OnEnterWindow(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnFocusChange(wxFocusEvent& event);
   void OnSize(wxSizeEvent& event);
+  // What a click does: the owner's callback, then the first picture again.
+  void Click();
   // The size the last size event gave; a layout that keeps it uncovers nothing.
   wxSize m_laidOutSize = wxDefaultSize;
   wxDECLARE_EVENT_TABLE();

@@ -40,7 +40,7 @@ wxComboBox* MakeList(wxWindow* parent, int id, wxPoint pos, const wxArrayString&
   auto* list = new wxComboBox(parent, id, names[selected], pos, wxSize(160, 24), names,
                               wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
   layout_text::SetTextFont(*list, layout_text::TextFont(PageFont(), wxJoin(names, ' ')));
-  KeepTextEntryOutOfFocus(*list);
+  SetUpReadOnlyList(*list);
   return list;
 }
 

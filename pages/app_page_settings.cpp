@@ -25,8 +25,7 @@ app_pageSettings::app_pageSettings(PageFactory& factory, PageId id)
                   factory.GetTabOf(id), MakePageContent(factory, id)),
       m_locale(factory.GetLocale()),
       m_bridge(factory.GetBridge()) {
-  m_focusSink = new wxWindow(m_content, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1), 0,
-                             "staticText");
+  m_focusSink = m_content->MakeFocusSink();
   m_content->SetBackgroundColour(kPageBackground);
 }
 

@@ -56,7 +56,8 @@ class app_pageSettings : public layout_Page {
   app_module_bridge* m_bridge;
   std::vector<std::unique_ptr<OptionGroup>> m_groups;  // made by the model page, screen order
   // A hidden wxStaticText takes no focus on GTK; a 1x1 window out of sight
-  // does. Weak: the content panel may go first.
+  // does (layout_ScolledPanel::MakeFocusSink). Weak: the content panel may
+  // go first.
   wxWeakRef<wxWindow> m_focusSink;
 };
 

@@ -133,8 +133,23 @@ class ScheduleLink final : public wxGenericHyperlinkCtrl {
   }
 
  private:
+  // The library's link answers Space only; a GTK link answers Return too.
+  void OnChar(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+      SendEvent();
+      return;
+    }
+    event.Skip();
+  }
+
   bool m_fontSet = false;
+  wxDECLARE_EVENT_TABLE();
 };
+
+wxBEGIN_EVENT_TABLE(ScheduleLink, wxGenericHyperlinkCtrl)
+  EVT_CHAR(ScheduleLink::OnChar)
+wxEND_EVENT_TABLE()
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 wxBEGIN_EVENT_TABLE(SchedulerDialog, wxDialog)
   EVT_COMMAND(ID_IMG_BUTTON, kSchedulerOkEventType, SchedulerDialog::OnOk)
   EVT_COMMAND(ID_IMG_BUTTON, kSchedulerCancelEventType, SchedulerDialog::OnCancel)
+  EVT_CHAR_HOOK(SchedulerDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -104,6 +105,14 @@ void SchedulerDialog::OnOk(wxCommandEvent&) {
 }
 
 void SchedulerDialog::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+
+void SchedulerDialog::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && IsModal()) {
+    EndModal(wxID_CANCEL);
+    return;
+  }
+  event.Skip();
+}
 
 void SchedulerDialog::CancelFromOutside() {
   if (table != nullptr && table->InnerRunActive()) {

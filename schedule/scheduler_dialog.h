@@ -41,6 +41,9 @@ class SchedulerDialog : public wxDialog {
  private:
   void OnOk(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
+  // Escape ends the editor as its Cancel does: it has no wxID_CANCEL button
+  // for the dialog's own handling of the key to press.
+  void OnCharHook(wxKeyEvent& event);
 
   bool m_cancelPending = false;
   wxDECLARE_EVENT_TABLE();

@@ -42,6 +42,8 @@ Table::Table(SchedulerDialog* parent, wxSize size, const ScheduleRecord& source)
       menu(std::make_unique<wxMenu>()),
       schedule(CopySchedule(source)) {
   SetBackgroundColour(*wxWHITE);
+  // A mouse table: it answers no key, so it is no Tab stop either.
+  m_container.DisableSelfFocus();
   menu->Append(ID_EDIT_TASK, _("Edit Task"), wxEmptyString);
   menu->Append(ID_DELETE_TASK, _("Delete Task"), wxEmptyString);
   helper = MakeHelper(*schedule);

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "layout/img.h"
+#include "layout/still_panel.h"
 #include "layout/text_fit.h"
 #include "resources/pictures.h"
 #include "schedule/table_grid.h"
@@ -39,9 +40,9 @@ const char* const kHourLabels[8] = {wxTRANSLATE("00:00"), wxTRANSLATE("03:00"),
                                     wxTRANSLATE("12:00"), wxTRANSLATE("15:00"),
                                     wxTRANSLATE("18:00"), wxTRANSLATE("21:00")};
 
+// The strips of day names, hours and the legend only show: no Tab stops.
 wxPanel* MakePanel(wxWindow* parent, wxSize size, const wxColour& background) {
-  auto* panel = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), size,
-                            wxTAB_TRAVERSAL | wxBORDER_NONE);
+  auto* panel = new layout_StillPanel(parent, wxPoint(0, 0), size, wxTAB_TRAVERSAL | wxBORDER_NONE);
   panel->SetBackgroundColour(background);
   return panel;
 }

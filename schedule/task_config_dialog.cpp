@@ -123,6 +123,10 @@ TaskConfigDialog::TaskConfigDialog(wxWindow* parent, const wxString& title,
 
   m_okButton = MakeButton(panel, wxID_OK, okLabel);
   m_cancelButton = MakeButton(panel, wxID_CANCEL, cancelLabel);
+  // Return presses OK wherever the focus is but on Cancel (Escape presses
+  // Cancel), as in GTK's own dialogs; a focused check box would take it as a
+  // click otherwise.
+  m_okButton->SetDefault();
   const int wOk = m_okButton->GetSize().x;
   const int wCancel = m_cancelButton->GetSize().x;
   m_okButton->Move((kWidth - wOk - wCancel - 15) / 2, height - 45);

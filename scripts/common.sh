@@ -9,13 +9,14 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev libglib2.0-dev
             libgtk-3-dev gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
-# the desktop entry's validator, a window lister, a Wayland compositor,
+# the desktop entry's validator, a window lister, a Wayland compositor, a
+# window manager for the GUI tests that run under one (the "wm" label),
 # GLib's headers (the GUI tests catch its criticals), the time-zone database
 # (the clock tests use real zone names; a minimal Debian lacks it), the MIME
 # database tool for Setup's scratch desktop, the Debian package's checker,
 # and fakeroot for its scratch-root install as a normal user.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
-           imagemagick desktop-file-utils x11-utils weston libglib2.0-dev tzdata
+           imagemagick desktop-file-utils x11-utils weston metacity libglib2.0-dev tzdata
            shared-mime-info lintian fakeroot)
 
 as_root() {

@@ -49,7 +49,7 @@ wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size)
   m_languageList = new wxComboBox(panel, ID_LANGUAGE_LIST, kSetupLanguages[0].name, wxPoint(11, 11),
                                   wxSize(233, 24), names, wxCB_DROPDOWN | wxCB_READONLY);
   m_languageList->SetSelection(0);
-  KeepTextEntryOutOfFocus(*m_languageList);
+  SetUpReadOnlyList(*m_languageList);
 
   m_okButton = new wxButton(panel, ID_OK_BUTTON, "OK", wxPoint(88, 47), wxSize(75, 24));
   m_cancelButton = new wxButton(panel, ID_CANCEL_BUTTON, "Cancel", wxPoint(170, 47), wxSize(75, 24));

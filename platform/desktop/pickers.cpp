@@ -114,6 +114,10 @@ bool DatePicker::SetFont(const wxFont& font) {
   return true;
 }
 
+bool DatePicker::IsClientAreaChild(const wxWindow* child) const {
+  return !child->IsTopLevel() && wxComboCtrl::IsClientAreaChild(child);
+}
+
 void DatePicker::SetDate(const wxDateTime& date) {
   if (!date.IsValid()) return;
   m_date = date.GetDateOnly();

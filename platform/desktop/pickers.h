@@ -42,6 +42,12 @@ class DatePicker : public wxComboCtrl {
   // day text in the new font.
   bool SetFont(const wxFont& font) override;
 
+  // The calendar's pop-up window is a child of the picker but no part of
+  // it: counted as a child that takes the focus, it would make the picker
+  // give up the focus itself once the calendar has been opened, leaving it
+  // out of the Tab order and deaf to SetFocus.
+  bool IsClientAreaChild(const wxWindow* child) const override;
+
  private:
   void FitToDays();
 

@@ -1,10 +1,12 @@
 #pragma once
 // A read-only combo box (wxCB_READONLY) shows its choice in a text entry,
 // and GTK gives that entry the focus and draws a text caret in it, as if
-// the list could be written in; a drag selects its text. The entry takes no
-// focus here: the list's button takes it instead (the Tab key reaches it and
-// the arrow keys choose, as in GTK's own lists), and no caret is drawn.
+// the list could be written in; a drag selects its text; and only the small
+// arrow beside it opens the list. Here the entry takes no focus: the list's
+// button takes it instead (the Tab key reaches it and the arrow keys choose,
+// as in GTK's own lists), and no caret is drawn. A click on the text opens
+// the list and focuses it, as a click anywhere on GTK's own lists does.
 
 class wxWindow;
 
-void KeepTextEntryOutOfFocus(wxWindow& list);
+void SetUpReadOnlyList(wxWindow& list);

@@ -8,6 +8,7 @@
 #include <wx/toplevel.h>
 
 #include "layout/release_filter.h"
+#include "layout/still_panel.h"
 #include "tests/support/gui_test_support.h"
 
 namespace layout_test {
@@ -15,8 +16,8 @@ namespace layout_test {
 Owner::Owner(const wxRect& rect)
     : wxFrame(nullptr, wxID_ANY, "kit", rect.GetPosition(), rect.GetSize()) {
   // A frame stretches a lone child over its whole client area; this second
-  // child keeps every panel at the size its test gives it.
-  new wxPanel(this, wxID_ANY, wxPoint(rect.width - 2, rect.height - 2), wxSize(1, 1));
+  // child keeps every panel at the size its test gives it. It takes no focus.
+  new layout_StillPanel(this, wxPoint(rect.width - 2, rect.height - 2), wxSize(1, 1));
 }
 
 void Owner::OnTabClick(void* argument) { tabClicks.push_back(*static_cast<int*>(argument)); }

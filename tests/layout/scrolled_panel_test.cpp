@@ -312,23 +312,36 @@ TEST_F(ScrollTest, HiddenChildrenStayHiddenAndQuietWhileTheContentMoves) {
   EXPECT_FALSE(none->IsShown());
 }
 
-// A child that takes the focus, out of sight or below the view, leaves the
-// view where the user put it: a settings page gives the focus to a sink above
-// its content whenever the window gets the focus back (after the schedule
-// editor, say), and the page would jump to its top.
-TEST_F(ScrollTest, AChildTakingTheFocusDoesNotMoveTheView) {
+// A control that takes the focus comes wholly into view, by the panel's own
+// steps, from wherever the view stands; the page's focus sink, above its
+// content, moves nothing: a settings page gives it the focus whenever the
+// window gets the focus back (after the schedule editor, say), and the page
+// would jump to its top.
+TEST_F(ScrollTest, AFocusedControlComesIntoViewByStepsTheFocusSinkMovesNothing) {
   layout_ScolledPanel* panel = Make(48, 384 + 48 * 7);
-  auto* sink = new wxWindow(panel, wxID_ANY, wxPoint(-10, -10), wxSize(1, 1));
+  wxWindow* sink = panel->MakeFocusSink();
   auto* below = new wxRadioButton(panel, wxID_ANY, "Low", wxPoint(150, 700));
   auto* above = new wxRadioButton(panel, wxID_ANY, "High", wxPoint(150, 20));
-  Bar(*panel, 3);
+  auto* inView = new wxRadioButton(panel, wxID_ANY, "Middle", wxPoint(150, 200));
+  auto* elsewhere = new wxButton(owner, wxID_ANY, "Elsewhere", wxPoint(600, 10));
   owner->Raise();
-  for (wxWindow* child : std::initializer_list<wxWindow*>{sink, below, above, sink}) {
-    SCOPED_TRACE(child->GetPosition().y);
-    child->SetFocus();
-    test_support::PumpUntil([&] { return wxWindow::FindFocus() == child; },
-                            std::chrono::milliseconds(2000));
-    ExpectAt(*panel, 3);
+  struct Case {
+    wxWindow* focused;
+    int from;
+    int expected;
+  };
+  // 700 + its height must end above 384 + 48 n: the last position, 7.
+  const Case cases[] = {{sink, 3, 3}, {below, 3, 7}, {above, 7, 0}, {inView, 2, 2}, {sink, 7, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "y " << c.focused->GetPosition().y << " from " << c.from);
+    elsewhere->SetFocus();  // away from the control, so that its focus is news
+    ASSERT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == elsewhere; }));
+    Bar(*panel, 0, wxEVT_SCROLLWIN_TOP);
+    Bar(*panel, c.from);
+    ExpectAt(*panel, c.from);
+    c.focused->SetFocus();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return wxWindow::FindFocus() == c.focused; }));
+    ExpectAt(*panel, c.expected);
   }
 }
 

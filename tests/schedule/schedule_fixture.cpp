@@ -9,6 +9,8 @@
 #include <wx/radiobut.h>
 #include <wx/toplevel.h>
 
+#include "layout/img.h"
+
 namespace schedule_test {
 
 Deadline::Deadline(std::chrono::seconds given, std::string what)
@@ -80,6 +82,16 @@ void Menu(wxWindow& window, int id) {
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(&window);
   window.GetEventHandler()->ProcessEvent(event);
+}
+
+layout_ImgButton* Button(SchedulerDialog& dialog, wxEventType type) {
+  for (wxWindow* strip : dialog.GetChildren()) {
+    for (wxWindow* child : strip->GetChildren()) {
+      auto* button = dynamic_cast<layout_ImgButton*>(child);
+      if (button != nullptr && button->m_eventType == type) return button;
+    }
+  }
+  return nullptr;
 }
 
 InsideModal::InsideModal(Act act)

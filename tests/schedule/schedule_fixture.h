@@ -26,6 +26,8 @@
 #include "schedule/task_config_dialog.h"
 #include "tests/support/gui_test_support.h"
 
+class layout_ImgButton;
+
 namespace schedule_test {
 
 // Ends the process with a message when the test runs longer than the limit
@@ -59,6 +61,9 @@ void Click(wxWindow& button);             // a wxEVT_BUTTON from the button
 void Check(wxWindow& checkBox, bool on);  // sets it and sends wxEVT_CHECKBOX
 void Select(wxWindow& radio);             // sets it and sends wxEVT_RADIOBUTTON
 void Menu(wxWindow& window, int id);
+
+// The editor's OK or Cancel image button, by the event type it sends.
+layout_ImgButton* Button(SchedulerDialog& dialog, wxEventType type);
 
 // Lets every modal dialog run for real and calls act with it once its loop
 // runs. act may end the dialog or open the next one.

@@ -15,16 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-layout_ImgButton* Button(SchedulerDialog& dialog, wxEventType type) {
-  for (wxWindow* strip : dialog.GetChildren()) {
-    for (wxWindow* child : strip->GetChildren()) {
-      auto* button = dynamic_cast<layout_ImgButton*>(child);
-      if (button != nullptr && button->m_eventType == type) return button;
-    }
-  }
-  return nullptr;
-}
-
 // A click on an image button as the pointer makes it: press, release inside.
 void Press(SchedulerDialog& dialog, wxEventType type) {
   layout_ImgButton* button = Button(dialog, type);

@@ -18,12 +18,14 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "setup/setup_app.h"
 #include "setup/setup_frame.h"
 #include "tests/setup/scratch_desktop.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/real_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +166,28 @@ TEST_F(SetupWindow, ControlsAndGeometry) {
   EXPECT_EQ(frame->GetProgressText()->GetLabel(), "Installation in progress...");
 
   EXPECT_FALSE(test_support::SaveScreenshot(*frame, "setup_window").empty());
+  frame->Destroy();
+  EXPECT_TRUE(Gone(frame));
+}
+
+// A click with the real pointer on the list's text, not on its small arrow,
+// opens the list, as a click anywhere on GTK's own lists does; Escape closes
+// it with its choice as it was.
+TEST_F(SetupWindow, AClickOnTheListsTextOpensIt) {
+  wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
+  ASSERT_TRUE(frame);
+  wxComboBox* list = frame->GetLanguageList();
+  ASSERT_TRUE(test_support::TakeKeyboard(*frame, wxPoint(4, 4)));  // the panel's margin
+  bool open = false;
+  list->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { open = true; });
+  list->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { open = false; });
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(list->ClientToScreen(wxPoint(12, list->GetClientSize().y / 2)));
+  pointer.MouseClick();
+  EXPECT_TRUE(test_support::PumpUntil([&] { return open; }));
+  pointer.Char(WXK_ESCAPE);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return !open; }));
+  EXPECT_EQ(list->GetSelection(), 0);
   frame->Destroy();
   EXPECT_TRUE(Gone(frame));
 }

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   // Each test process gets a display server of its own: windows of tests that
   // run in parallel never overlap, so screenshots and pointer input are its
   // own. KEMRITH_TEST_SHARED_DISPLAY=1 uses $DISPLAY instead (to watch a test).
+  // KEMRITH_TEST_WM=metacity: with a window manager on the private X server.
   using test_support::PrivateDisplay;
   PrivateDisplay display(PrivateDisplay::Requested());
   const char* shared = std::getenv("KEMRITH_TEST_SHARED_DISPLAY");
@@ -55,8 +56,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Could not start a private Wayland compositor (weston)\n");
       return 1;
     }
-  } else if ((shared == nullptr || std::string(shared) != "1") && !display.Start()) {
-    std::fprintf(stderr, "No private Xvfb; using DISPLAY=%s\n", std::getenv("DISPLAY"));
+  } else if (shared == nullptr || std::string(shared) != "1") {
+    if (!display.Start()) {
+      std::fprintf(stderr, "No private Xvfb; using DISPLAY=%s\n", std::getenv("DISPLAY"));
+    } else if (const std::string wm = PrivateDisplay::RequestedWindowManager();
+               !wm.empty() && !display.StartWindowManager(wm)) {
+      std::fprintf(stderr, "Could not start the window manager %s\n", wm.c_str());
+      return 1;
+    }
   }
 
   // Before GTK starts: its own start-up may already complain.

@@ -1,5 +1,6 @@
 #include "tests/support/gui_test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <spawn.h>
@@ -26,7 +27,11 @@ std::string ScreenshotPath(const std::string& name) {
   const std::filesystem::path dir = KEMRITH_SCREENSHOT_DIR;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return (dir / (name + ".png")).string();
+  // The same test run again under a window manager keeps the pictures taken
+  // without one.
+  const char* windowManager = std::getenv("KEMRITH_TEST_WM");
+  const std::string prefix = windowManager != nullptr && *windowManager != '\0' ? "wm_" : "";
+  return (dir / (prefix + name + ".png")).string();
 }
 }  // namespace
 

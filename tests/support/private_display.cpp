@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 namespace test_support {
 
 namespace {
@@ -40,7 +42,48 @@ PrivateDisplay::Kind PrivateDisplay::Requested() {
   return kind != nullptr && std::strcmp(kind, "wayland") == 0 ? Kind::kWayland : Kind::kX11;
 }
 
+std::string PrivateDisplay::RequestedWindowManager() {
+  const char* program = std::getenv("KEMRITH_TEST_WM");
+  return program != nullptr ? program : "";
+}
+
 bool PrivateDisplay::Start() { return m_kind == Kind::kWayland ? StartWayland() : StartX(); }
+
+// A window manager manages a screen once it owns the screen's WM_S0
+// selection (ICCCM): from then on it frames every window that is mapped.
+bool PrivateDisplay::StartWindowManager(const std::string& program) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom selection = XInternAtom(display, "WM_S0", False);
+  const pid_t parent = getpid();
+  m_windowManager = fork();
+  if (m_windowManager < 0) {
+    XCloseDisplay(display);
+    return false;
+  }
+  if (m_windowManager == 0) {
+    PrepareChild(parent);
+    // Not compositing: the screen's pixels are then the windows' own as soon
+    // as the X server has drawn them, not a moment later when the window
+    // manager has composed the screen anew (the tests read them).
+    execlp(program.c_str(), program.c_str(), "--sm-disable", "--no-composite",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool managing = false;
+  // Generous: only a window manager that never comes up waits this long.
+  for (int slice = 0; slice < 600 && !managing; ++slice) {
+    managing = XGetSelectionOwner(display, selection) != None;
+    if (managing) break;
+    if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
+      m_windowManager = -1;  // it ended: not installed, or it could not start
+      break;
+    }
+    usleep(100 * 1000);
+  }
+  XCloseDisplay(display);
+  return managing;
+}
 
 bool PrivateDisplay::StartX() {
   int fds[2];
@@ -138,6 +181,11 @@ bool PrivateDisplay::StartWayland() {
 }
 
 void PrivateDisplay::Stop() {
+  if (m_windowManager > 0) {
+    kill(m_windowManager, SIGTERM);
+    waitpid(m_windowManager, nullptr, 0);
+    m_windowManager = -1;
+  }
   if (m_pid > 0) {
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);

@@ -1,7 +1,9 @@
 #pragma once
 // The display server a GUI test process runs its windows on: an X server of
 // its own (Xvfb), or, with KEMRITH_TEST_DISPLAY=wayland, a Wayland compositor
-// of its own (weston's headless backend). Either ends with the process.
+// of its own (weston's headless backend). Either ends with the process. With
+// KEMRITH_TEST_WM naming a window manager (metacity), the X server gets one,
+// so that the windows are framed, placed and focused as on a desktop.
 
 #include <sys/types.h>
 
@@ -14,6 +16,8 @@ class PrivateDisplay {
   enum class Kind { kX11, kWayland };
   // The kind KEMRITH_TEST_DISPLAY asks for ("wayland"; anything else: X11).
   static Kind Requested();
+  // The window manager KEMRITH_TEST_WM names, or "" for none.
+  static std::string RequestedWindowManager();
 
   explicit PrivateDisplay(Kind kind) : m_kind(kind) {}
   ~PrivateDisplay() { Stop(); }
@@ -23,6 +27,9 @@ class PrivateDisplay {
   // Starts the server, waits until it takes clients and points this
   // process's environment at it. False when it could not be started.
   bool Start();
+  // Starts the window manager on the X server this process runs on and waits
+  // until it manages the screen. False when it could not be started.
+  bool StartWindowManager(const std::string& program);
   void Stop();
   Kind kind() const { return m_kind; }
 
@@ -32,6 +39,7 @@ class PrivateDisplay {
 
   Kind m_kind;
   pid_t m_pid = -1;
+  pid_t m_windowManager = -1;
   std::string m_runtimeDir;  // Wayland: the compositor's private XDG_RUNTIME_DIR
 };
 

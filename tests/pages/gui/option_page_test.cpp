@@ -23,6 +23,7 @@
 #include "platform/desktop/option_store.h"
 #include "tests/pages/gui/time_option_fixture.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/real_keys.h"
 
 namespace timeopt_test {
 namespace {
@@ -332,6 +333,33 @@ TEST_F(OptionPageTest, TheListsTakeTheFocusWithoutATextCaret) {
     EXPECT_TRUE(test_support::PumpUntil([&] { return list->GetSelection() != before; }));
   }
   g_object_set(settings, "gtk-cursor-blink", blinks, nullptr);
+}
+
+// A click with the real pointer on a list's text, not on its small arrow,
+// opens the list, as a click anywhere on GTK's own lists does, and gives it
+// the focus; Escape closes it with its choice as it was.
+TEST_F(OptionPageTest, AClickOnAListsTextOpensIt) {
+  SetLocaleName("en_US");
+  app_pageOption& page = Make();
+  ASSERT_TRUE(test_support::TakeKeyboard(*frame, wxPoint(4, 4)));  // where no panel lies
+  for (wxComboBox* list : {page.m_languageCombo, page.m_modeCombo}) {
+    SCOPED_TRACE(list->GetValue());
+    bool open = false;
+    list->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { open = true; });
+    list->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { open = false; });
+    const int selection = list->GetSelection();
+    wxUIActionSimulator pointer;
+    // On the text's first letters, well left of the arrow.
+    pointer.MouseMove(list->ClientToScreen(wxPoint(12, list->GetClientSize().y / 2)));
+    pointer.MouseClick();
+    EXPECT_TRUE(test_support::PumpUntil([&] { return open; }));
+    GtkWidget* widget = list->GetHandle();
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+    EXPECT_TRUE(focus != nullptr && gtk_widget_is_ancestor(focus, widget)) << "the list focused";
+    pointer.Char(WXK_ESCAPE);
+    EXPECT_TRUE(test_support::PumpUntil([&] { return !open; }));
+    EXPECT_EQ(list->GetSelection(), selection);
+  }
 }
 
 TEST_F(OptionPageTest, Screenshots) {

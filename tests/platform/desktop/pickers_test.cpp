@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dateevt.h>
 #include <wx/frame.h>
 #include <wx/calctrl.h>
@@ -12,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "tests/support/gui_test_support.h"
+#include "tests/support/real_keys.h"
 
 using namespace std::chrono_literals;
 using test_support::Pump;
@@ -226,6 +228,47 @@ TEST(PickerDateText, ShowsDayMonthAbbreviationAndFullYear) {
       {wxDefaultDateTime, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatPickerDate(c.date), c.text) << c.text;
+}
+
+// Typed at as a user would (real keys): the date picker is a Tab stop, from
+// the control before it and back from the time field, and takes the focus
+// when given it, before its calendar was first opened and after it was
+// opened with Alt+Down and a day was picked in it with the arrows and Return.
+TEST_F(PickersTest, TheDatePickerStaysATabStopAfterItsCalendar) {
+  using test_support::FocusedWindow;
+  using test_support::Key;
+  auto* before = new wxButton(m_panel, wxID_ANY, "Before", wxPoint(20, 5));
+  wxTextCtrl* timeField = TextOf(m_time);
+  ASSERT_NE(timeField, nullptr);
+  ASSERT_TRUE(test_support::TakeKeyboard(*m_frame, wxPoint(400, 120)));  // the panel's blank end
+  auto focus = [&](wxWindow& window) {
+    window.SetFocus();
+    return PumpUntil([&] { return FocusedWindow() == &window; });
+  };
+  auto reachedByKeys = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(focus(*before));
+    ASSERT_TRUE(Key(WXK_TAB));
+    EXPECT_EQ(FocusedWindow(), m_date) << "Tab from the control before it";
+    ASSERT_TRUE(focus(*timeField));
+    ASSERT_TRUE(Key(WXK_TAB, wxMOD_SHIFT));
+    EXPECT_EQ(FocusedWindow(), m_date) << "Shift+Tab from the time field";
+    ASSERT_TRUE(focus(*before));
+    m_date->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return FocusedWindow() == m_date; })) << "SetFocus";
+  };
+  reachedByKeys("before its calendar was opened");
+
+  ASSERT_TRUE(focus(*m_date));
+  ASSERT_TRUE(Key(WXK_DOWN, wxMOD_ALT));
+  ASSERT_TRUE(PumpUntil([&] { return m_date->IsPopupShown(); }));
+  ASSERT_TRUE(Key(WXK_RIGHT));  // the next day
+  ASSERT_TRUE(Key(WXK_RETURN));
+  ASSERT_TRUE(PumpUntil([&] { return !m_date->IsPopupShown(); }));
+  EXPECT_EQ(m_date->GetDate(), wxDateTime(6, wxDateTime::Mar, 2021));
+  ASSERT_EQ(m_seen.size(), 1u);
+  EXPECT_EQ(m_seen[0].type, wxEVT_DATE_CHANGED);
+  reachedByKeys("after a day was picked in its calendar");
 }
 
 }  // namespace
