@@ -25,13 +25,6 @@ PageState StateShownFor(EditState state) {
   return PAGE_STATE_CONNECTED;
 }
 
-// The states a recorder is connected in; a page in any other has nothing of
-// the recorder's to show.
-bool Connected(int state) {
-  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
-         state == PAGE_STATE_CHANGED;
-}
-
 bool IsPage(int page) { return page >= 0 && page < PAGE_COUNT; }
 
 }  // namespace
@@ -70,7 +63,7 @@ const EditAccount& PageAccounts::Of(int page) const { return m_accounts[page]; }
 bool PageAccounts::KeepsEdit(int page) const { return m_accounts[page].KeepsEdit(); }
 
 std::optional<PageShown> PageAccounts::Shown(int page, int current) const {
-  if (!WritesToRecorder(page) || !Connected(current)) return std::nullopt;
+  if (!WritesToRecorder(page) || !IsConnectedState(current)) return std::nullopt;
   const EditAccount& account = m_accounts[page];
   const PageState sync = account.LastSyncConfirmed() ? PAGE_STATE_SYNCED : PAGE_STATE_CONNECTED;
   return PageShown{sync, StateShownFor(account.State())};

@@ -15,7 +15,7 @@ layout_Page::layout_Page(layout_Status* status, const wxString stateTexts[2],
 
 void layout_Page::Show() {
   if (m_content != nullptr) {
-    const bool enable = m_state != PAGE_STATE_DISCONNECTED && m_state != PAGE_STATE_NO_SD_CARD;
+    const bool enable = IsConnectedState(m_state);
     if (m_content->IsThisEnabled() != enable) m_content->Enable(enable);
   }
   ShowContent();

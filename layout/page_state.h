@@ -13,3 +13,10 @@ enum PageState : int {
 inline constexpr int kPageStateCount = 5;
 
 inline bool IsPageState(int state) { return state >= 0 && state < kPageStateCount; }
+
+// The states a recorder is connected in, with its card: only in these has a
+// page anything of the recorder's to show or edit.
+inline bool IsConnectedState(int state) {
+  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
+         state == PAGE_STATE_CHANGED;
+}

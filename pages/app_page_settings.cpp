@@ -10,15 +10,6 @@
 #include "recorder/app_module_bridge.h"
 #include "shared/colours.h"
 
-namespace {
-
-bool ContentEnabledIn(int state) {
-  return state == PAGE_STATE_CONNECTED || state == PAGE_STATE_SYNCED ||
-         state == PAGE_STATE_CHANGED;
-}
-
-}  // namespace
-
 app_pageSettings::app_pageSettings(PageFactory& factory, PageId id)
     : layout_Page(factory.GetStatus(), PageStateTexts(factory, id).data(),
                   factory.GetSyncButton(), factory.GetPageInfo(id).syncLabel,
@@ -34,7 +25,7 @@ app_pageSettings::~app_pageSettings() { delete m_focusSink.get(); }
 app_pageProfiles::~app_pageProfiles() = default;
 
 void app_pageSettings::SetFocus() {
-  if (ContentEnabledIn(m_state) && m_focusSink) {
+  if (IsConnectedState(m_state) && m_focusSink) {
     m_focusSink->SetFocus();
     return;
   }
