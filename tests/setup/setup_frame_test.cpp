@@ -108,7 +108,8 @@ TEST_F(SetupWindow, ControlsAndGeometry) {
 
   EXPECT_EQ(frame->GetTitle(), "Kemrith Setup");
   EXPECT_EQ(frame->GetName(), "frame");
-  EXPECT_EQ(frame->GetSize(), wxSize(270, 120));
+  // The client area's size, under a window manager's frame too.
+  EXPECT_EQ(frame->GetClientSize(), wxSize(270, 120));
   EXPECT_EQ(frame->GetParent(), nullptr);
   const long style = frame->GetWindowStyleFlag();
   EXPECT_FALSE(style & wxRESIZE_BORDER);
