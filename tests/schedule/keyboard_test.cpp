@@ -3,7 +3,7 @@
 // Cancel buttons alone (no strip, header, legend or the mouse table), Space
 // and Return press the focused one, Escape ends it as Cancel does; the task
 // editor's Return presses OK wherever the focus is but on Cancel, Escape
-// cancels.
+// cancels; its warning opens on its OK, which Return and Escape press.
 
 #include <algorithm>
 #include <string>
@@ -200,6 +200,53 @@ TEST_F(TaskKeysTest, ReturnPressesOkAndEscapeCancels) {
       // The rows as they stood: Return toggled no check box.
       EXPECT_EQ(dialog->m_slot, voice);
     }
+    dialog.reset();
+  }
+}
+
+// "Triggering record" with no trigger checked, confirmed: the warning opens
+// with the focus on its OK, its only Tab stop; Return and Escape end it, and
+// the task editor ends as confirmed.
+TEST_F(TaskKeysTest, TheWarningOpensOnItsOkWhichReturnAndEscapePress) {
+  Deadline limit(60s, "the warning's keys");
+  struct Case {
+    const char* what;
+    std::vector<int> modifiers;  // of the Tabs typed first
+    int key;
+  };
+  const Case cases[] = {
+      {"Return", {}, WXK_RETURN},
+      {"Escape", {}, WXK_ESCAPE},
+      {"Tab and Shift+Tab stay on OK, Space", {wxMOD_NONE, wxMOD_SHIFT}, WXK_SPACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog = std::make_unique<TaskConfigDialog>(frame, "Create Task", "Create", "Cancel", Task(),
+                                                kDefaultScheduleCaps);
+    int warnings = 0;
+    InsideModal inside([&](wxDialog& shown) {
+      if (&shown == dialog.get()) {
+        Select(*dialog->m_triggeringRecord);
+        Click(*dialog->m_okButton);  // returns once the warning has ended
+        return;
+      }
+      ++warnings;
+      TypeInside(shown, [&] {
+        wxWindow* ok = shown.FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(FocusedWindow(), ok) << NameOf(FocusedWindow());
+        for (const int modifiers : c.modifiers) {
+          ASSERT_TRUE(Key(WXK_TAB, modifiers));
+          EXPECT_EQ(FocusedWindow(), ok) << NameOf(FocusedWindow());
+        }
+        // After a key GTK marks the focused button.
+        if (!c.modifiers.empty()) test_support::SaveScreenshot(shown, "task_warning_keys");
+        ASSERT_TRUE(Key(c.key));
+      });
+      EXPECT_EQ(shown.GetReturnCode(), wxID_OK) << "ended by the key";
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    EXPECT_EQ(warnings, 1);
     dialog.reset();
   }
 }
