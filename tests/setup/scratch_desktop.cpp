@@ -87,6 +87,9 @@ class ScratchDesktopOwner {
     d.wrapperEnv = d.root / "Wrapper Bin" / "env";
     fs::create_directories(d.wrapperEnv.parent_path());
     fs::create_symlink(d.installer, d.wrapperEnv);
+    d.linkToEnv = d.root / "My Bin" / "run-it";
+    fs::create_directories(d.linkToEnv.parent_path());
+    fs::create_symlink("/usr/bin/env", d.linkToEnv);
     MakeBrokenLoaderProgram(d);
     d.outsideFifo = d.root / "outside-fifo.desktop";
     if (mkfifo(d.outsideFifo.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");

@@ -66,6 +66,7 @@ struct ScratchDesktop {
   std::filesystem::path brokenProgram;  // the .broken openers' script
   std::filesystem::path missingFolder;  // the .nofolder opener's Path
   std::filesystem::path wrapperEnv;   // the .wrapper opener's program, named env
+  std::filesystem::path linkToEnv;    // a link of the user's to /usr/bin/env, named otherwise
   std::filesystem::path brokenLoaderProgram;  // the .brokenloader opener's program;
                                               // empty when it could not be made
   std::string missingLoader;          // the loader it names
