@@ -324,8 +324,10 @@ TwentyIds::TwentyIds() {
     hugeIds += "kemrith-many-link-" + n + ".desktop;";
     ownIds += "kemrith-many-own-" + n + ".desktop;";
   }
+  // Associations rather than defaults: GIO reads every one of them in full
+  // when the first, its default, is hidden.
   WriteFile(ManyList(),
-            "[Default Applications]\n"
+            "[Added Associations]\n"
             "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
             "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
             "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
