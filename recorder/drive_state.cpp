@@ -19,6 +19,10 @@ constexpr DriveTransition kTransitions[] = {
     // A recorder plugged in: the only one without data files is connected.
     {S::kNoRecorder, E::kArrived, S::kNotRead, A::kConnect},
     {S::kNoRecorder, E::kArrivedBeside, S::kStandingBy, A::kNone},
+    // Its first INQUIRY got no answer (a kernel resets a device that held a
+    // command past its time-out, and sends no event when it is back): tried
+    // again as a failed connect is.
+    {S::kNoRecorder, E::kTimedOut, S::kUnanswering, A::kNone},
 
     // Never connected; a re-check asks only whether it is still there.
     {S::kStandingBy, E::kStillThere, S::kStandingBy, A::kNone},
@@ -49,9 +53,10 @@ constexpr DriveTransition kTransitions[] = {
     {S::kConnected, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
     // Its connect failed: a recorder the user plugged in is connected once
-    // it answers.
+    // it answers, and once it still answers INQUIRY as the recorder: the
+    // drive under the letter may be another by now.
     {S::kNotReady, E::kStillThere, S::kNotRead, A::kConnect},
-    {S::kNotReady, E::kRetryDue, S::kNotRead, A::kConnect},
+    {S::kNotReady, E::kRetryDue, S::kNotReady, A::kRecheck},
     {S::kNotReady, E::kGone, S::kNoRecorder, A::kDisconnect},
     {S::kNotReady, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 

@@ -32,15 +32,16 @@ enum class DriveState : uint8_t {
                  // connected again by the next event, rescan or retry
   kNoCard,       // in the table; connected without a card in it, which was told
                  // once: it is connected again by the next event or rescan
-  kUnanswering,  // out of the table; a command to it timed out, which was told:
-                 // it is asked again by the next arrival or retry
+  kUnanswering,  // out of the table; a command to it timed out: it is asked
+                 // again by the next arrival or retry
 };
 
 enum class DriveEvent : uint8_t {
   kArrived,         // it answers INQUIRY as the recorder, the only one without data files
   kArrivedBeside,   // it answers as a recorder, but holds the data files or another
                     // recorder without them is in the table
-  kStillThere,      // a re-check: it still answers INQUIRY as the recorder
+  kStillThere,      // a re-check (an event's or a retry's): it still answers INQUIRY as
+                    // the recorder
   kGone,            // it no longer answers as a recorder (a re-check, a failed medium test)
   kMedium,          // the medium test of its connect passed
   kNoMedium,        // a medium test failed, and it still answers as the recorder
@@ -58,6 +59,7 @@ enum class DriveAction : uint8_t {
   kRead,        // MSG_CONNECTED and the connection's first full read
   kAskWho,      // read the identity: is the connected recorder still the one?
   kAskAgain,    // INQUIRY, taken as an arrival: does a recorder answer there again?
+  kRecheck,     // INQUIRY, taken as a re-check: does the recorder still answer there?
   kDisconnect,  // MSG_DISCONNECTED (for a drive without data files)
   kTellNoCard,  // MSG_NO_SD_CARD
   kEnterAgain,  // MSG_DISCONNECTED, then entered again as an arrival: another recorder is there

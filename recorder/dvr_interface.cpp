@@ -174,6 +174,9 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
       // Handled as the arrival it may be, once the worker comes to it.
       Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
       break;
+    case DriveAction::kRecheck:
+      Recheck(letter);
+      break;
     case DriveAction::kDisconnect:
     case DriveAction::kEnterAgain:
       if (kind == DRIVE_WITHOUT_DATA_FILES) {
