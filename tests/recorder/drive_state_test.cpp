@@ -93,17 +93,37 @@ const Walk kWalks[] = {
       {0, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 2},
       {2, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
       {2, E::kGone, S::kNoRecorder, A::kDisconnect, false, false, kNone}}},
-    {"timed out while connected: told, asked again after 2 s, answers again as an arrival",
+    {"timed out while connected: let go with its connection; tried again, INQUIRY first; the "
+     "same recorder takes its connection up again",
      {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
       {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
-      {10, E::kTimedOut, S::kUnanswering, A::kDisconnect, false, false, 12},
-      {12, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
-      {12, E::kTimedOut, S::kUnanswering, A::kNone, false, false, 16},
-      {16, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
-      {16, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
-      {16, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
-      {16, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
+      {10, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 12},
+      {12, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {12, E::kTimedOut, S::kLetGo, A::kNone, true, true, 16},
+      {16, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {16, E::kStillThere, S::kRejoining, A::kRejoin, true, true, kNone},
+      {16, E::kMedium, S::kRejoining, A::kRead, true, true, kNone},
+      {16, E::kIdentityUnread, S::kLetGo, A::kNone, true, true, 24},
+      {20, E::kStillThere, S::kRejoining, A::kRejoin, true, true, 24},  // an event's re-check
+      {20, E::kMedium, S::kRejoining, A::kRead, true, true, 24},
+      {20, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
+    {"let go, then another recorder read there: the connection ends, the other is entered",
+     {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
+      {1, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 3},
+      {3, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {3, E::kStillThere, S::kRejoining, A::kRejoin, true, true, kNone},
+      {3, E::kMedium, S::kRejoining, A::kRead, true, true, kNone},
+      {3, E::kOtherIdentity, S::kNoRecorder, A::kEnterAgain, false, false, kNone},
+      {3, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone}}},
+    {"let go, then removed: the connection ends",
+     {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
+      {1, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 3},
+      {2, E::kGone, S::kNoRecorder, A::kDisconnect, false, false, kNone}}},
     {"its first INQUIRY timed out: tried again as a failed connect is",
      {{0, E::kTimedOut, S::kUnanswering, A::kNone, false, false, 2},
       {2, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
@@ -192,7 +212,7 @@ TEST(DriveStates, EachStateAndEventHaveOneRow) {
   for (const DriveTransition& row : DriveTransitions()) {
     SCOPED_TRACE(std::string(DriveStateName(row.from)) + ", " + DriveEventName(row.event));
     EXPECT_TRUE(seen.insert({row.from, row.event}).second) << "a second row";
-    if (row.action == A::kConnect || row.action == A::kRead) {
+    if (row.action == A::kConnect || row.action == A::kRejoin || row.action == A::kRead) {
       EXPECT_TRUE(InDriveTable(row.to));
     }
     if (row.action == A::kDisconnect || row.action == A::kEnterAgain) {
@@ -205,7 +225,7 @@ TEST(DriveStates, EachStateAndEventHaveOneRow) {
     if (row.event == E::kTimedOut) timeOuts.insert(row.from);
   }
   for (const S state : {S::kNoRecorder, S::kStandingBy, S::kNotRead, S::kConnected, S::kNotReady,
-                        S::kNoCard, S::kUnanswering}) {
+                        S::kNoCard, S::kUnanswering, S::kLetGo, S::kRejoining}) {
     EXPECT_TRUE(timeOuts.count(state)) << "no row for a time-out in " << DriveStateName(state);
   }
   // Nothing is ever sent to a drive once its retries and events are over:

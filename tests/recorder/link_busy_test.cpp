@@ -230,9 +230,9 @@ TEST(LinkBusy, ARecorderNotReadyAtItsConnectIsConnectedOnceItAnswers) {
   }
 }
 
-// A recorder that let a command time out was told gone. Once it answers
-// again, with no device event (the kernel sends none while it stays
-// attached), the link's own retry connects it.
+// A recorder that let a command time out was told gone, or, connected, let
+// go. Once it answers again, with no device event (the kernel sends none
+// while it stays attached), the link's own retry connects it.
 TEST(LinkBusy, ARecorderThatStoppedAnsweringIsConnectedOnceItAnswersAgain) {
   const struct Case {
     const char* what;
@@ -264,8 +264,15 @@ TEST(LinkBusy, ARecorderThatStoppedAnsweringIsConnectedOnceItAnswersAgain) {
       link.device->ScanDrives();
     }
     ASSERT_TRUE(link.Settle());
-    EXPECT_EQ(link.device->Drives().Count(), 0) << "gone";
-    EXPECT_EQ(link.bridge->CurrentDrive(), 0);
+    // A connected recorder keeps its place and its connection meanwhile.
+    EXPECT_EQ(link.device->Drives().Count(), c.sync ? 1 : 0);
+    EXPECT_EQ(link.bridge->CurrentDrive(), c.sync ? 'E' : 0);
+    if (c.sync) {
+      EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_LET_GO, MSG_LET_GO}));
+      EXPECT_EQ(link.Reports().back().result, SyncResult::kUnconfirmed) << "written, unanswered";
+    } else {
+      EXPECT_TRUE(link.ReportIds().empty());
+    }
     const size_t told = link.Reports().size();
 
     drive.ClearFaults();  // it answers again
