@@ -115,6 +115,11 @@ void app_module_bridge::Handle(ModuleMessage& message) {
           // packets must never reach it. It is not usable.
           ForgetRecorder(true);
           unusable = true;
+        } else if (!(record->partsRead & PART_IDENTITY)) {
+          // Who answered could not be read: what was read may be another
+          // recorder's, put under the letter unseen. None of it is taken,
+          // nor walked on, and the sync that read it ends without a read.
+          EndSync(Pending(record->syncTag));
         } else {
           currentDrive = record->driveLetter;
           m_currentConnection = record->connection;

@@ -15,6 +15,8 @@
 //   the recorder could not say who it is   | kRefused: nothing written, kept, sent
 //     before the sync's first write        |   again next time; still connected
 //   taken, but its re-read failed          | kUnconfirmed: kept, never "saved"
+//   taken, but its re-read could not say   | kUnconfirmed: nothing read is taken
+//     who answered                         |   (kRefused where nothing was written)
 //   a command timed out: the link let the  | kRefused where nothing of the sync was
 //     recorder go, and its re-read will    |   written, kUnconfirmed where a write
 //     not come                             |   was sent; kept, sent again next time
