@@ -25,10 +25,11 @@ constexpr DriveTransition kTransitions[] = {
     // again as a failed connect is.
     {S::kNoRecorder, E::kTimedOut, S::kUnanswering, A::kNone},
 
-    // Never connected; a re-check asks only whether it is still there.
+    // Never connected; a re-check asks only whether it is still there. One
+    // that got no answer is tried again, and stands by again beside another.
     {S::kStandingBy, E::kStillThere, S::kStandingBy, A::kNone},
     {S::kStandingBy, E::kGone, S::kNoRecorder, A::kDisconnect},
-    {S::kStandingBy, E::kTimedOut, S::kNoRecorder, A::kDisconnect},
+    {S::kStandingBy, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
     // Connecting: the medium test, then the first full read says who it is.
     {S::kNotRead, E::kMedium, S::kNotRead, A::kRead},
@@ -70,7 +71,7 @@ constexpr DriveTransition kTransitions[] = {
     {S::kNoCard, E::kGone, S::kNoRecorder, A::kDisconnect},
     {S::kNoCard, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
-    // Stopped answering before it was connected: asked again as an arrival.
+    // Stopped answering while it held no connection: asked again as an arrival.
     {S::kUnanswering, E::kArrived, S::kNotRead, A::kConnect},
     {S::kUnanswering, E::kArrivedBeside, S::kStandingBy, A::kNone},
     {S::kUnanswering, E::kRetryDue, S::kUnanswering, A::kAskAgain},

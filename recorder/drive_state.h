@@ -33,8 +33,8 @@ enum class DriveState : uint8_t {
                  // connected again by the next event, rescan or retry
   kNoCard,       // in the table; connected without a card in it, which was told
                  // once: it is connected again by the next event or rescan
-  kUnanswering,  // out of the table; a command to it timed out before it was
-                 // connected: it is asked again by the next arrival or retry
+  kUnanswering,  // out of the table; a command to it timed out while it held no
+                 // connection: it is asked again by the next arrival or retry
   kLetGo,        // in the table; connected, and a command to it timed out: the
                  // link let it go rather than wait out a time-out for every
                  // command. Its connection waits for it: nothing is sent to it
