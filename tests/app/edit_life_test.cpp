@@ -54,6 +54,10 @@ Slots Joined(Slots a, const Slots& b) {
   return a;
 }
 
+std::vector<uint8_t> Bytes(const SettingsRecord& record) {
+  return std::vector<uint8_t>(record.begin(), record.end());
+}
+
 class EditLifeTest : public MainWindowTest {
  protected:
   // A connected window on the "Settings" tab in custom mode; a TM-5190 with
@@ -112,11 +116,31 @@ class EditLifeTest : public MainWindowTest {
   std::vector<uint8_t> RecorderSettings(const EmulatedDrive& drive) const {
     return drive.Page(EmulatedDrive::kPageSettings);
   }
-};
 
-std::vector<uint8_t> Bytes(const SettingsRecord& record) {
-  return std::vector<uint8_t>(record.begin(), record.end());
-}
+  // The user's edit on the page OpenConnected left: a task in each packet of
+  // the TM-5190's week, else on the TM-5073 "Video Quality" set to "Medium"
+  // (2) in custom mode or the third profile in express mode.
+  void EditThePage(bool tm5190, int mode, const Slots& tasks) {
+    if (tm5190) {
+      EditSchedule(tasks);
+    } else if (mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);
+    } else {
+      ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
+    }
+  }
+
+  // The next sync, the recorder answering again, saves what the user set.
+  void ExpectTheNextSyncSaves(const EmulatedDrive& drive, const SettingsRecord& chosen,
+                              bool tm5190, const Slots& edited) {
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
+    if (tm5190) {
+      EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
+    }
+  }
+};
 
 // One packet's write refused once: the week the user set stays, in the
 // window's state and for the retry, which sends it whole.
@@ -398,13 +422,7 @@ TEST_F(EditLifeTest, AnEditMetByABusyRecorderIsNotSavedAndStaysForTheNextSync) {
       const wxString model = m_frame->Banner()->m_modelText;
       const std::vector<uint8_t> before = RecorderSettings(drive);
       const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
-      if (edit.tm5190) {
-        EditSchedule({40, 96, 152});
-      } else if (edit.mode == SETTINGS_MODE_CUSTOM) {
-        ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);  // "Video Quality": "Medium", 2
-      } else {
-        ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
-      }
+      EditThePage(edit.tm5190, edit.mode, {40, 96, 152});
       const SettingsRecord chosen = Gather(page);
       drive.AddFault(busy.fault);
       const int handled = m_frame->HandledNotifications();
@@ -424,12 +442,7 @@ TEST_F(EditLifeTest, AnEditMetByABusyRecorderIsNotSavedAndStaysForTheNextSync) {
       }
 
       m_storage.Clock().Advance(std::chrono::seconds(5));  // the busy time is over
-      SyncAndWait();
-      EXPECT_EQ(StatusText(), "Settings Saved");
-      EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
-      if (edit.tm5190) {
-        EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
-      }
+      ExpectTheNextSyncSaves(drive, chosen, edit.tm5190, edited);
       Close();
       m_storage.Remove('D');
     }
@@ -537,11 +550,7 @@ TEST_F(EditLifeTest, AnEditKeptAcrossATimeOutIsWrittenByTheNextSync) {
       const int page = m_frame->CurrentPage();
       const wxString model = m_frame->Banner()->m_modelText;
       const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
-      if (edit.tm5190) {
-        EditSchedule({40, 96, 152});
-      } else {
-        ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);  // "Video Quality": "Medium", 2
-      }
+      EditThePage(edit.tm5190, SETTINGS_MODE_CUSTOM, {40, 96, 152});
       const SettingsRecord chosen = Gather(page);
       drive.AddFault(edit.tm5190 ? TimedOutFault(timeOut.kind, timeOut.schedulePage,
                                                  timeOut.scheduleSkip)
@@ -566,12 +575,7 @@ TEST_F(EditLifeTest, AnEditKeptAcrossATimeOutIsWrittenByTheNextSync) {
         test_support::SaveScreenshot(*m_frame, "let_go_taken_back");
       }
 
-      SyncAndWait();
-      EXPECT_EQ(StatusText(), "Settings Saved");
-      EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
-      if (edit.tm5190) {
-        EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
-      }
+      ExpectTheNextSyncSaves(drive, chosen, edit.tm5190, edited);
       Close();
       m_storage.Remove('D');
     }
