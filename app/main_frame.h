@@ -136,7 +136,12 @@ class wxMainFrame : public wxFrame {
 
   void HandleNotification(const DeviceNotification& note);
   void HandleGone(const DeviceNotification& note);
+  void HandleLetGo(const DeviceNotification& note);
   void HandleDataReady(const DeviceNotification& note);
+  // Banner emptied, every page disconnected, the shown one shown so.
+  void ShowDisconnected(const DeviceNotification& note);
+  // The model's settings and profile pages, which edit one record.
+  static std::array<int, 2> ModelPages(int modelId);
   // The state a page shows for its account, as the accounts tell it.
   void ShowEditState(int id);
 

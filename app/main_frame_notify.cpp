@@ -21,7 +21,9 @@ constexpr int kNotificationEventId = 1100;
 }  // namespace
 
 void wxMainFrame::OnDeviceNotify(int32_t id, const MessagePayload&) {
-  if (id != MSG_DISCONNECTED && id != MSG_NO_SD_CARD && id != MSG_DATA_READY) return;
+  if (id != MSG_DISCONNECTED && id != MSG_NO_SD_CARD && id != MSG_LET_GO && id != MSG_DATA_READY) {
+    return;
+  }
   DeviceNotification note;
   note.id = id;
   {
@@ -68,6 +70,9 @@ void wxMainFrame::HandleNotification(const DeviceNotification& note) {
       m_messageBoxes->Show(MSGBOX_NO_SD_CARD);
       HandleGone(note);
       break;
+    case MSG_LET_GO:
+      HandleLetGo(note);
+      break;
     case MSG_DATA_READY:
       HandleDataReady(note);
       break;
@@ -77,19 +82,36 @@ void wxMainFrame::HandleNotification(const DeviceNotification& note) {
 }
 
 void wxMainFrame::HandleGone(const DeviceNotification& note) {
-  m_banner->m_modelText.clear();
-  m_banner->m_firmwareText.clear();
-  m_banner->Refresh();
   // An open schedule editor ends as if cancelled, its task editor and warning
   // first; this runs inside the innermost one's modal run, so each ends as
   // control returns to it, and OnScheduleLink then destroys the editor.
   if (m_scheduler != nullptr) m_scheduler->CancelFromOutside();
-  PointSettingsTab(note.modelId);
   // What the pages were editing belonged to a recorder that is gone: the
   // next one's data is read anew.
   m_accounts.Forget();
+  ShowDisconnected(note);
+}
+
+void wxMainFrame::HandleLetGo(const DeviceNotification& note) {
+  // The recorder stopped answering for a while and the link let it go: it
+  // is not removed. What the user set, an open schedule editor included,
+  // waits for it, and the sync the let-go ended is answered as not saved.
+  m_accounts.Answered(note.syncTag, note.result, ModelPages(note.modelId));
+  ShowDisconnected(note);
+}
+
+void wxMainFrame::ShowDisconnected(const DeviceNotification& note) {
+  m_banner->m_modelText.clear();
+  m_banner->m_firmwareText.clear();
+  m_banner->Refresh();
+  PointSettingsTab(note.modelId);
   for (const std::unique_ptr<layout_Page>& page : m_pages) page->SetState(PAGE_STATE_DISCONNECTED);
   ShowPage(static_cast<PageId>(m_currentPage));
+}
+
+std::array<int, 2> wxMainFrame::ModelPages(int modelId) {
+  const ModelInfo& model = TheModelTable().Lookup(modelId);
+  return {model.settingsPageId, model.profilesPageId};
 }
 
 void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
@@ -100,7 +122,7 @@ void wxMainFrame::HandleDataReady(const DeviceNotification& note) {
 
   // The answer goes to the page whose sync it ends, whichever page is
   // shown now; both of the model's pages edit the one record.
-  const std::array<int, 2> modelPages = {model.settingsPageId, model.profilesPageId};
+  const std::array<int, 2> modelPages = ModelPages(note.modelId);
   m_accounts.Answered(note.syncTag, note.result, modelPages);
   // A page keeps what the user set until the recorder confirms it.
   for (int id : modelPages) {

@@ -84,6 +84,23 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       return;
     }
 
+    case MSG_LET_GO: {
+      const DeviceRecord* record = message.payload.GetRecord();
+      {
+        std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
+        if (record == nullptr || letter != currentDrive ||
+            record->connection != m_currentConnection) {
+          return;
+        }
+        // The recorder is not removed: what is known of it, what the user
+        // set and the syncs still under way wait for it. A sync the let-go
+        // ended is answered now, its re-read never to come.
+        EndSync(Pending(record->syncTag));
+      }
+      Report(message.id, message.payload);
+      return;
+    }
+
     case MSG_DATA_READY: {
       DeviceRecord* record = message.payload.GetRecord();
       if (record == nullptr) return;
@@ -98,6 +115,11 @@ void app_module_bridge::Handle(ModuleMessage& message) {
           // packets must never reach it. It is not usable.
           ForgetRecorder(true);
           unusable = true;
+        } else if (!(record->partsRead & PART_IDENTITY)) {
+          // Who answered could not be read: what was read may be another
+          // recorder's, put under the letter unseen. None of it is taken,
+          // nor walked on, and the sync that read it ends without a read.
+          EndSync(Pending(record->syncTag));
         } else {
           currentDrive = record->driveLetter;
           m_currentConnection = record->connection;
@@ -113,9 +135,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
             // Named, so that the device module takes no other kind's reply.
             next->schedulePacket[0] = static_cast<uint8_t>(dvrInfo.schedule->kind);
           } else {
-            dvrInfo.reportedSync = sync != nullptr ? sync->tag : 0;
-            dvrInfo.reportedResult = sync != nullptr ? Settle(*sync) : SyncResult::kNone;
-            if (sync != nullptr) m_pending.erase(m_pending.begin() + (sync - m_pending.data()));
+            EndSync(sync);
           }
         }
       }
@@ -174,6 +194,12 @@ void app_module_bridge::Compare(PendingSync& sync, const DeviceRecord& record, u
   if (!taken) return;
   const uint8_t index = asked % kMaxSchedulePackets;
   ReadBack(outcome.packets[index], SamePacketSlots(record.schedulePacket, sync.packets[index]));
+}
+
+void app_module_bridge::EndSync(PendingSync* sync) {
+  dvrInfo.reportedSync = sync != nullptr ? sync->tag : 0;
+  dvrInfo.reportedResult = sync != nullptr ? Settle(*sync) : SyncResult::kNone;
+  if (sync != nullptr) m_pending.erase(m_pending.begin() + (sync - m_pending.data()));
 }
 
 SyncResult app_module_bridge::Settle(const PendingSync& sync) {

@@ -20,7 +20,7 @@
 class ModelTable;
 class UserNotice;
 
-// The bridge's notification: MSG_DISCONNECTED, MSG_NO_SD_CARD or
+// The bridge's notification: MSG_DISCONNECTED, MSG_NO_SD_CARD, MSG_LET_GO or
 // MSG_DATA_READY with the message's payload (valid during the call only).
 // Called on the bridge's worker, without DvrInfo::stateLock held: the
 // receiver reads what it needs from the DvrInfo under the lock and hands it
@@ -108,6 +108,9 @@ class app_module_bridge final : public module {
   // wrote and could not read back, the schedule's answer, and the result
   // for the page that sent it (SyncOutcome's rule). Under the state lock.
   SyncResult Settle(const PendingSync& sync);
+  // What the reported notification answers: `sync`, settled and done with,
+  // or none (null). Under the state lock.
+  void EndSync(PendingSync* sync);
   // The schedule's packets (count-1 down to 0), taken under the state lock;
   // none without a schedule. A schedule with a packet whose slots are not
   // known is not sent, and the sync counts as refused.

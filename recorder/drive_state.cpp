@@ -14,16 +14,22 @@ using A = DriveAction;
 
 // What each event does to each state. A connection starts with kConnect and
 // ends with any other row that leaves the drive in a state holding none
-// (HoldsConnection), or tells that it ended.
+// (HoldsConnection), or tells that it ended; one let go waits, and kRejoin
+// takes it up again.
 constexpr DriveTransition kTransitions[] = {
     // A recorder plugged in: the only one without data files is connected.
     {S::kNoRecorder, E::kArrived, S::kNotRead, A::kConnect},
     {S::kNoRecorder, E::kArrivedBeside, S::kStandingBy, A::kNone},
+    // Its first INQUIRY got no answer (a kernel resets a device that held a
+    // command past its time-out, and sends no event when it is back): tried
+    // again as a failed connect is.
+    {S::kNoRecorder, E::kTimedOut, S::kUnanswering, A::kNone},
 
-    // Never connected; a re-check asks only whether it is still there.
+    // Never connected; a re-check asks only whether it is still there. One
+    // that got no answer is tried again, and stands by again beside another.
     {S::kStandingBy, E::kStillThere, S::kStandingBy, A::kNone},
     {S::kStandingBy, E::kGone, S::kNoRecorder, A::kDisconnect},
-    {S::kStandingBy, E::kTimedOut, S::kNoRecorder, A::kDisconnect},
+    {S::kStandingBy, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
     // Connecting: the medium test, then the first full read says who it is.
     {S::kNotRead, E::kMedium, S::kNotRead, A::kRead},
@@ -45,13 +51,16 @@ constexpr DriveTransition kTransitions[] = {
     {S::kConnected, E::kOtherIdentity, S::kNoRecorder, A::kEnterAgain},
     {S::kConnected, E::kNoMedium, S::kNoCard, A::kTellNoCard},
     {S::kConnected, E::kGone, S::kNoRecorder, A::kDisconnect},
-    // Every further command would wait out a time-out of its own.
-    {S::kConnected, E::kTimedOut, S::kUnanswering, A::kDisconnect},
+    // A time-out, as NOT READY, is a transient answer, not a removal; but
+    // every further command would wait out a time-out of its own. The link
+    // lets it go: what the user set and the connection wait for it.
+    {S::kConnected, E::kTimedOut, S::kLetGo, A::kTellLetGo},
 
     // Its connect failed: a recorder the user plugged in is connected once
-    // it answers.
+    // it answers, and once it still answers INQUIRY as the recorder: the
+    // drive under the letter may be another by now.
     {S::kNotReady, E::kStillThere, S::kNotRead, A::kConnect},
-    {S::kNotReady, E::kRetryDue, S::kNotRead, A::kConnect},
+    {S::kNotReady, E::kRetryDue, S::kNotReady, A::kRecheck},
     {S::kNotReady, E::kGone, S::kNoRecorder, A::kDisconnect},
     {S::kNotReady, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
@@ -62,12 +71,31 @@ constexpr DriveTransition kTransitions[] = {
     {S::kNoCard, E::kGone, S::kNoRecorder, A::kDisconnect},
     {S::kNoCard, E::kTimedOut, S::kUnanswering, A::kDisconnect},
 
-    // Stopped answering: asked again as an arrival.
+    // Stopped answering while it held no connection: asked again as an arrival.
     {S::kUnanswering, E::kArrived, S::kNotRead, A::kConnect},
     {S::kUnanswering, E::kArrivedBeside, S::kStandingBy, A::kNone},
     {S::kUnanswering, E::kRetryDue, S::kUnanswering, A::kAskAgain},
     {S::kUnanswering, E::kGone, S::kNoRecorder, A::kNone},
     {S::kUnanswering, E::kTimedOut, S::kUnanswering, A::kNone},
+
+    // Let go: it keeps its place in the table, so a recorder standing by
+    // beside it stays standing by, and it is asked again as a re-check. Only
+    // a removal, or another recorder read there, ends its connection.
+    {S::kLetGo, E::kStillThere, S::kRejoining, A::kRejoin},
+    {S::kLetGo, E::kRetryDue, S::kLetGo, A::kRecheck},
+    {S::kLetGo, E::kGone, S::kNoRecorder, A::kDisconnect},
+    {S::kLetGo, E::kTimedOut, S::kLetGo, A::kNone},
+
+    // Answering again: the same recorder takes up its connection.
+    {S::kRejoining, E::kMedium, S::kRejoining, A::kRead},
+    {S::kRejoining, E::kNoMedium, S::kNoCard, A::kTellNoCard},
+    {S::kRejoining, E::kIdentityRead, S::kConnected, A::kNone},
+    {S::kRejoining, E::kOtherIdentity, S::kNoRecorder, A::kEnterAgain},
+    // Not yet able to say who it is: it waits for the next try.
+    {S::kRejoining, E::kIdentityUnread, S::kLetGo, A::kNone},
+    {S::kRejoining, E::kStillThere, S::kRejoining, A::kNone},  // its read is on the way
+    {S::kRejoining, E::kGone, S::kNoRecorder, A::kDisconnect},
+    {S::kRejoining, E::kTimedOut, S::kLetGo, A::kNone},
 };
 
 bool EndsConnection(const DriveTransition& row) {
@@ -77,7 +105,12 @@ bool EndsConnection(const DriveTransition& row) {
 
 // The states a failed connect or a time-out leaves a drive in that stays:
 // the link tries it again on its own.
-bool AwaitsRetry(DriveState state) { return state == S::kNotReady || state == S::kUnanswering; }
+bool AwaitsRetry(DriveState state) {
+  return state == S::kNotReady || state == S::kUnanswering || state == S::kLetGo;
+}
+
+// The states of a try under way: its failures still count.
+bool Connecting(DriveState state) { return state == S::kNotRead || state == S::kRejoining; }
 
 }  // namespace
 
@@ -101,7 +134,12 @@ bool InDriveTable(DriveState state) {
   return state != S::kNoRecorder && state != S::kUnanswering;
 }
 
-bool HoldsConnection(DriveState state) { return state == S::kNotRead || state == S::kConnected; }
+bool HoldsConnection(DriveState state) {
+  return state == S::kNotRead || state == S::kConnected || state == S::kLetGo ||
+         state == S::kRejoining;
+}
+
+bool Reachable(DriveState state) { return HoldsConnection(state) && state != S::kLetGo; }
 
 const char* DriveStateName(DriveState state) {
   switch (state) {
@@ -112,6 +150,8 @@ const char* DriveStateName(DriveState state) {
     case S::kNotReady: return "not ready";
     case S::kNoCard: return "no card";
     case S::kUnanswering: return "unanswering";
+    case S::kLetGo: return "let go";
+    case S::kRejoining: return "rejoining";
   }
   return "?";
 }
@@ -165,7 +205,7 @@ DriveTransition DriveStates::Apply(uint8_t letter, DriveEvent event, TimePoint n
       drive.retryAt = now + kConnectRetryPauses[drive.retriesSpent];
       ++drive.retriesSpent;
     }
-  } else if (!AwaitsRetry(row.to) && row.to != S::kNotRead) {
+  } else if (!AwaitsRetry(row.to) && !Connecting(row.to)) {
     // Connected, standing by, gone or without a card: nothing to try again.
     drive.retriesSpent = 0;
     drive.retryAt.reset();

@@ -8,8 +8,9 @@
 // step with the state.
 //
 // A recorder that is only busy for a moment is still the recorder it was:
-// an identity that cannot be read is no other identity. Only another
-// identity read back, a removal, or the drive gone ends a connection.
+// an identity that cannot be read is no other identity, and a command that
+// timed out is no removal. Only another identity read back, a removal, or
+// the drive gone ends a connection.
 
 #include <chrono>
 #include <cstdint>
@@ -32,15 +33,22 @@ enum class DriveState : uint8_t {
                  // connected again by the next event, rescan or retry
   kNoCard,       // in the table; connected without a card in it, which was told
                  // once: it is connected again by the next event or rescan
-  kUnanswering,  // out of the table; a command to it timed out, which was told:
-                 // it is asked again by the next arrival or retry
+  kUnanswering,  // out of the table; a command to it timed out while it held no
+                 // connection: it is asked again by the next arrival or retry
+  kLetGo,        // in the table; connected, and a command to it timed out: the
+                 // link let it go rather than wait out a time-out for every
+                 // command. Its connection waits for it: nothing is sent to it
+                 // but INQUIRY, at the next event, rescan or retry
+  kRejoining,    // in the table; the recorder let go answers INQUIRY again: its
+                 // medium test and full read say whether it is the one let go
 };
 
 enum class DriveEvent : uint8_t {
   kArrived,         // it answers INQUIRY as the recorder, the only one without data files
   kArrivedBeside,   // it answers as a recorder, but holds the data files or another
                     // recorder without them is in the table
-  kStillThere,      // a re-check: it still answers INQUIRY as the recorder
+  kStillThere,      // a re-check (an event's or a retry's): it still answers INQUIRY as
+                    // the recorder
   kGone,            // it no longer answers as a recorder (a re-check, a failed medium test)
   kMedium,          // the medium test of its connect passed
   kNoMedium,        // a medium test failed, and it still answers as the recorder
@@ -58,8 +66,11 @@ enum class DriveAction : uint8_t {
   kRead,        // MSG_CONNECTED and the connection's first full read
   kAskWho,      // read the identity: is the connected recorder still the one?
   kAskAgain,    // INQUIRY, taken as an arrival: does a recorder answer there again?
+  kRecheck,     // INQUIRY, taken as a re-check: does the recorder still answer there?
+  kRejoin,      // MSG_CONNECT for the connection that waits: its medium test comes next
   kDisconnect,  // MSG_DISCONNECTED (for a drive without data files)
   kTellNoCard,  // MSG_NO_SD_CARD
+  kTellLetGo,   // MSG_LET_GO: the recorder is not removed, and what the user set waits for it
   kEnterAgain,  // MSG_DISCONNECTED, then entered again as an arrival: another recorder is there
 };
 
@@ -78,8 +89,11 @@ DriveTransition NextDriveState(DriveState state, DriveEvent event);
 bool InDriveTable(DriveState state);
 // The states that hold a connection: what is written or read for it. A
 // drive without a card holds one only while its connect waits for the medium
-// test.
+// test; a connection let go holds its number and identity for its recorder.
 bool HoldsConnection(DriveState state);
+// Whether the drive's recorder is sent what is written or read for its
+// connection: not while the link has let it go.
+bool Reachable(DriveState state);
 
 const char* DriveStateName(DriveState state);
 const char* DriveEventName(DriveEvent event);

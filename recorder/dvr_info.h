@@ -66,8 +66,9 @@ struct DvrInfo {
   // as empty slots: once read, its tasks fill the slots the user left empty.
   uint8_t editSeen;
 
-  // Of the MSG_DATA_READY being reported: the sync whose re-read it is (0:
-  // none) and what it says of that sync's writes.
+  // Of the MSG_DATA_READY or MSG_LET_GO being reported: the sync whose
+  // re-read it is or whose end it tells (0: none) and what became of that
+  // sync's writes.
   uint8_t reportedSync;
   SyncResult reportedResult;
 

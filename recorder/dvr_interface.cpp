@@ -145,7 +145,7 @@ void dvr_interface::RecheckKnownDrives() {
 
 // --- the drives' states -----------------------------------------------------
 
-void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
+DriveState dvr_interface::Apply(uint8_t letter, DriveEvent event) {
   const int32_t kind = driveTable->Find(letter).kind;  // before it may leave the table
   const uint16_t connection = m_drives.ConnectionOf(letter);
   const DriveTransition row = m_drives.Apply(letter, event, m_clock());
@@ -156,7 +156,8 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
   switch (row.action) {
     case DriveAction::kNone:
       break;
-    case DriveAction::kConnect: {
+    case DriveAction::kConnect:
+    case DriveAction::kRejoin: {
       DeviceRecord connect = RequestRecord(letter, m_drives.ConnectionOf(letter));
       Notify(MSG_CONNECT, MessagePayload::Record(connect));
       break;
@@ -174,6 +175,9 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
       // Handled as the arrival it may be, once the worker comes to it.
       Notify(MSG_DRIVE_ARRIVED, MessagePayload::Letter(letter));
       break;
+    case DriveAction::kRecheck:
+      Recheck(letter);
+      break;
     case DriveAction::kDisconnect:
     case DriveAction::kEnterAgain:
       if (kind == DRIVE_WITHOUT_DATA_FILES) {
@@ -186,7 +190,11 @@ void dvr_interface::Apply(uint8_t letter, DriveEvent event) {
     case DriveAction::kTellNoCard:
       Notify(MSG_NO_SD_CARD, MessagePayload::Letter(letter));
       break;
+    case DriveAction::kTellLetGo:
+      Notify(MSG_LET_GO, MessagePayload::Record(RequestRecord(letter, connection)));
+      break;
   }
+  return m_drives.StateOf(letter);
 }
 
 void dvr_interface::Arrive(uint8_t letter) {
@@ -234,18 +242,22 @@ void dvr_interface::ReadAll(const DeviceRecord& request) {
   DeviceRecord record = RequestRecord(letter, m_drives.ConnectionOf(letter), request.syncTag);
   const auto from = m_clock();
   if (!ReadParts(m_storage, record, kFullRead, m_pause)) {
-    return Apply(letter, DriveEvent::kTimedOut);
+    Apply(letter, DriveEvent::kTimedOut);
+    return EndUnread(request);
   }
   const auto to = m_clock();
   const bool failedBefore = m_drives.FailedSinceConnected(letter);
   const DriveEvent who = m_drives.Identify(letter, record);
-  Apply(letter, who);
+  const DriveState now = Apply(letter, who);
   // Another recorder answers under the drive: what was read is not the
   // connection's, and the sync that asked for it wrote to the wrong one.
   if (who == DriveEvent::kOtherIdentity) return;
+  // The recorder let go, answering again, could not say it is the one: it
+  // is not taken back, and waits for the next try.
+  if (now == DriveState::kLetGo) return EndUnread(request);
   // Tried again and still not able to say who it is: the bridge has said it
   // is not usable, and says nothing new.
-  if (failedBefore && m_drives.StateOf(letter) == DriveState::kNotReady) return;
+  if (failedBefore && now == DriveState::kNotReady) return;
   if (!m_clockWrites.Kept(record, from, to)) record.notKept |= PART_CLOCK;
   Notify(MSG_DATA_READY, MessagePayload::Record(record));
 }
@@ -253,7 +265,8 @@ void dvr_interface::ReadAll(const DeviceRecord& request) {
 void dvr_interface::ReadNextPacket(const DeviceRecord& request) {
   DeviceRecord copy = request;
   if (!ReadParts(m_storage, copy, kPacketRead, m_pause)) {
-    return Apply(request.driveLetter, DriveEvent::kTimedOut);
+    Apply(request.driveLetter, DriveEvent::kTimedOut);
+    return EndUnread(request);
   }
   copy.SetPacketIndex(request.PacketIndex());
   Notify(MSG_DATA_READY, MessagePayload::Record(copy));
@@ -276,12 +289,13 @@ void dvr_interface::Write(int32_t id, DeviceRecord& request) {
   const bool same = SameRecorderBeforeWrite(letter, request);
   // A recorder put in the place of the connected one, with no event seen or
   // with its removal still queued behind this sync, must not get the first
-  // one's data; nor one that stopped answering. Neither answers this sync.
+  // one's data, and does not answer this sync.
   if (m_drives.ConnectionOf(letter) != connection) return;
   if (!same) {
-    // The recorder could not say who it is: busy, not another one. Nothing
-    // of this sync is written, and it is answered refused, so that the edit
-    // stays and goes with the next sync.
+    // The recorder could not say who it is: busy, not another one, or it
+    // let the read time out and the link let it go. Nothing of this sync is
+    // written, and it is answered refused, so that the edit stays and goes
+    // with the next sync.
     ReportWrite(CommandOutcome::kFailed, request, PartOf(id), RereadAfter(id));
   } else if (id == MSG_WRITE_CLOCK) {
     // Only the device module receives the bridge's messages, so changing
@@ -304,17 +318,33 @@ void dvr_interface::Write(int32_t id, DeviceRecord& request) {
 
 void dvr_interface::ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part,
                                 bool reread) {
-  if (written.outcome() == CommandOutcome::kTimedOut) {
-    return Apply(request.driveLetter, DriveEvent::kTimedOut);
-  }
+  // Sent and not answered: the recorder may hold it or not. The link lets
+  // the recorder go, and the sync's end tells the write unconfirmed.
+  const bool unanswered = written.outcome() == CommandOutcome::kTimedOut;
+  if (unanswered) Apply(request.driveLetter, DriveEvent::kTimedOut);
   DeviceRecord tagged = RequestRecord(request.driveLetter, request.connection, request.syncTag);
-  if (!written) {
+  if (!written && !unanswered) {
     DeviceRecord failed = tagged;
     failed.writePart = part;
     failed.SetPacketIndex(request.PacketIndex());
     Notify(MSG_WRITE_FAILED, MessagePayload::Record(failed));
   }
   if (reread && !request.moreWrites) Notify(MSG_READ_ALL, MessagePayload::Record(tagged));
+}
+
+void dvr_interface::EndUnread(const DeviceRecord& request) {
+  if (request.syncTag == 0 || m_drives.StateOf(request.driveLetter) != DriveState::kLetGo) return;
+  Notify(MSG_LET_GO, MessagePayload::Record(RequestRecord(
+                         request.driveLetter, request.connection, request.syncTag)));
+}
+
+void dvr_interface::Unreached(int32_t id, const DeviceRecord& request) {
+  if (IsWrite(id)) {
+    ReportWrite(CommandOutcome::kFailed, request, PartOf(id), RereadAfter(id));
+    if (!request.moreWrites) m_drives.EndSync(request.driveLetter);
+  } else {
+    EndUnread(request);
+  }
 }
 
 // --- the messages -----------------------------------------------------------
@@ -337,7 +367,10 @@ void dvr_interface::Handle(ModuleMessage& message) {
     case MSG_CONNECT:
       // Only the connection it was sent for, still waiting for its medium.
       if (connection == 0 || (record != nullptr && record->connection != connection)) return;
-      if (state != DriveState::kNotRead && state != DriveState::kNoCard) return;
+      if (state != DriveState::kNotRead && state != DriveState::kNoCard &&
+          state != DriveState::kRejoining) {
+        return;
+      }
       if (IsMediaPresent(m_storage, letter)) {
         Apply(letter, DriveEvent::kMedium);
       } else {
@@ -365,6 +398,11 @@ void dvr_interface::Handle(ModuleMessage& message) {
   if (letter != 0 &&
       (connection == 0 || (record != nullptr && record->connection != connection))) {
     return;
+  }
+  // Let go: nothing is sent to it. What was queued for it is answered as
+  // not done, so that each sync it ends tells the user's edit not saved.
+  if (letter != 0 && !Reachable(state)) {
+    return Unreached(message.id, record != nullptr ? *record : RequestRecord(letter, connection));
   }
   if (!IsMediaPresent(m_storage, letter)) return MediumMissing(letter);
   switch (message.id) {

@@ -54,8 +54,9 @@ class dvr_interface final : public module {
   // MSG_DRIVE_REMOVED for each letter in the table (GUI thread).
   void RecheckKnownDrives();
 
-  // The drive's state moved by `event`, and the row's action carried out.
-  void Apply(uint8_t letter, DriveEvent event);
+  // The drive's state moved by `event`, and the row's action carried out;
+  // the state it is in then.
+  DriveState Apply(uint8_t letter, DriveEvent event);
   // Asks the drive whether a recorder answers there, and enters it as an
   // arrival.
   void Arrive(uint8_t letter);
@@ -72,17 +73,23 @@ class dvr_interface final : public module {
 
   void ReadAll(const DeviceRecord& request);
   void ReadNextPacket(const DeviceRecord& request);
+  // A read of `request`'s sync that will not come, the drive let go: the
+  // sync ends with MSG_LET_GO, so that the bridge answers it.
+  void EndUnread(const DeviceRecord& request);
+  // A request for a connection let go: nothing is sent. A write is told
+  // not written; a sync's re-read ends the sync unread.
+  void Unreached(int32_t id, const DeviceRecord& request);
   // Before the first write of each sync: whether the recorder behind the
   // drive is still the one its connection read. True: the write goes. False
-  // for another recorder (a new connection, nothing written) or a time-out
-  // (the drive stopped answering); a recorder that could not say who it is
-  // gets none of this sync's writes, which are answered refused.
+  // for another recorder (a new connection, nothing written); a recorder
+  // that could not say who it is, or let the read time out (then the link
+  // lets it go), gets none of this sync's writes, which are answered refused.
   bool SameRecorderBeforeWrite(uint8_t letter, const DeviceRecord& request);
   void Write(int32_t id, DeviceRecord& request);
   // Tells the bridge when the recorder did not take the write `request` of a
   // sync (`part`: what it wrote), then asks for the re-read on that sync's
-  // behalf unless more of its writes follow. A write that timed out asks for
-  // nothing more: the recorder stopped answering.
+  // behalf unless more of its writes follow. A write that timed out was
+  // sent: the link lets the recorder go, and the re-read ends the sync unread.
   void ReportWrite(CommandResult written, const DeviceRecord& request, uint8_t part, bool reread);
 
   platform::Storage& m_storage;

@@ -34,6 +34,13 @@ enum ModuleMessageId : int32_t {
   // and the tag of the sync it belonged to. The bridge remembers it for that
   // sync, so that the sync's re-read is not taken for proof that it landed.
   MSG_WRITE_FAILED = 0x4001003,
+  // A command to the connected recorder timed out, and the link let it go
+  // rather than wait out a time-out for every command: a DeviceRecord with
+  // the drive letter and the connection, which waits for the same recorder
+  // to answer again. It is no removal: the bridge keeps what it knows and
+  // the user set. Sent again, with a sync's tag, for each sync it ended,
+  // whose re-read will not come.
+  MSG_LET_GO = 0x4001004,
 };
 
 // A message's payload: nothing, a drive letter, or a DeviceRecord.

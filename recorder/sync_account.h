@@ -15,12 +15,21 @@
 //   the recorder could not say who it is   | kRefused: nothing written, kept, sent
 //     before the sync's first write        |   again next time; still connected
 //   taken, but its re-read failed          | kUnconfirmed: kept, never "saved"
+//   taken, but its re-read could not say   | kUnconfirmed: nothing read is taken
+//     who answered                         |   (kRefused where nothing was written)
+//   a command timed out: the link let the  | kRefused where nothing of the sync was
+//     recorder go, and its re-read will    |   written, kUnconfirmed where a write
+//     not come                             |   was sent; kept, sent again next time
 //   taken, but read back other than sent   | kNotKept: kept, sent again next time
 //   taken and read back as sent            | kConfirmed, unless edited since
 //   the answer of a sync that sent an      | still kEdited or kSent: the newer
 //     older generation                     |   edit stays and is not saved
 //   another page's re-read                 | nothing changes
-//   the recorder goes                      | kUnchanged: its data is read anew
+//   the link let the recorder go, or       | nothing changes: the edit waits for
+//     connects it again (the same model    |   the recorder, shown not saved once
+//     name and firmware, no removal seen)  |   it is connected again
+//   the recorder is removed, or another    | kUnchanged: its data is read anew
+//     one is read under its letter         |
 //
 // While an account keeps an edit (KeepsEdit), what the recorder is read to
 // hold must not replace what the user set. Nothing here knows windows or
@@ -38,7 +47,8 @@
 // same drive, and before a sync's first write it reads who answers there:
 // another recorder is a new connection and the sync is never answered; one
 // that cannot say (busy for a moment) is the same recorder, and the sync is
-// answered refused.
+// answered refused. A time-out is such a transient answer too: the link
+// lets the recorder go, and the connection waits for it (drive_state.h).
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,11 @@
 //   -----------------+--------------------------------------+--------------
 //   kNotSent         | the sync does not write it           | nothing
 //   kSent            | written and taken, not read back     | kUnconfirmed
+//                    |   (or sent and never answered: a     |
+//                    |   time-out)                          |
 //   kRefused         | the recorder did not take the write, | kRefused
 //                    |   or it could not be sent at all     |
+//                    |   (the link had let the recorder go) |
 //   kReadBack        | the re-read holds what was written   | kConfirmed
 //   kNotKept         | the re-read holds other values       | kNotKept
 //

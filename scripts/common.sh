@@ -6,8 +6,9 @@ KEMRITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and running Kemrith needs.
 # libglib2.0-dev: Setup reads the desktop's file-type openers through GIO.
 # libgtk-3-dev: the GTK calls wx does not make for us (platform/desktop).
+# libacl1-dev: the option store reads who else may write a folder from its ACL.
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libudev-dev libglib2.0-dev
-            libgtk-3-dev gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
+            libgtk-3-dev libacl1-dev gettext fonts-dejavu-core fonts-droid-fallback)  # the latter: the Chinese catalogs
 # What the tests need on top: GoogleTest, a display, the fuzzers' compiler,
 # the desktop entry's validator, a window lister, a Wayland compositor, a
 # window manager for the GUI tests that run under one (the "wm" label),

@@ -1,10 +1,12 @@
 #include "setup/desktop_exec.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <glib.h>
@@ -69,8 +71,13 @@ bool ExpandArgument(const wxString& arg, const DesktopHandler& handler, const wx
 enum class EnvValue { kNone, kRequired, kOptional };
 enum class EnvEffect {
   kNone,
-  kSplit,       // env splits the value into more words of its own
-  kRunsNothing  // env prints something and ends, or refuses to run a program
+  kSplit,        // env splits the value into more words of its own
+  kRunsNothing,  // env prints something and ends, or refuses to run a program
+  // What decides which file env runs: its environment's PATH, emptied or
+  // unset, and the folder it changes to.
+  kClears,
+  kUnsets,
+  kChangesFolder,
 };
 struct EnvOption {
   char shortName;  // 0: a long form only
@@ -79,10 +86,10 @@ struct EnvOption {
   EnvEffect effect;
 };
 constexpr EnvOption kEnvOptions[] = {
-    {'i', "ignore-environment", EnvValue::kNone, EnvEffect::kNone},
+    {'i', "ignore-environment", EnvValue::kNone, EnvEffect::kClears},
     {'0', "null", EnvValue::kNone, EnvEffect::kRunsNothing},  // "cannot specify --null with command"
-    {'u', "unset", EnvValue::kRequired, EnvEffect::kNone},
-    {'C', "chdir", EnvValue::kRequired, EnvEffect::kNone},
+    {'u', "unset", EnvValue::kRequired, EnvEffect::kUnsets},
+    {'C', "chdir", EnvValue::kRequired, EnvEffect::kChangesFolder},
     {'S', "split-string", EnvValue::kRequired, EnvEffect::kSplit},
     {0, "block-signal", EnvValue::kOptional, EnvEffect::kNone},
     {0, "default-signal", EnvValue::kOptional, EnvEffect::kNone},
@@ -122,16 +129,27 @@ struct EnvWords {
   bool options = false;
   bool split = false;        // -S: a string that env splits into more of its words
   bool runsNothing = false;  // env refuses its words, or ends before any program
+  // What env does before it runs its program, in this order: empty its
+  // environment, unset names, make its assignments, change its folder (the
+  // last -C counts).
+  bool clears = false;
+  std::vector<wxString> unset;
+  size_t assignments = 0;  // the place of the first assignment
+  std::optional<wxString> folder;
 };
 
 EnvWords ReadEnvWords(const wxArrayString& args) {
   EnvWords env;
   size_t i = 1;
-  // Notes what an option does; false for none, a word that env refuses.
-  const auto take = [&env](const EnvOption* option) {
+  // Notes what an option does, with its value; false for none, a word that
+  // env refuses.
+  const auto take = [&env](const EnvOption* option, const wxString& value = wxString()) {
     if (option == nullptr) return false;
     env.split = env.split || option->effect == EnvEffect::kSplit;
     env.runsNothing = env.runsNothing || option->effect == EnvEffect::kRunsNothing;
+    env.clears = env.clears || option->effect == EnvEffect::kClears;
+    if (option->effect == EnvEffect::kUnsets) env.unset.push_back(value);
+    if (option->effect == EnvEffect::kChangesFolder) env.folder = value;
     return true;
   };
   const auto refuse = [&env, &args] {
@@ -150,25 +168,32 @@ EnvWords ReadEnvWords(const wxArrayString& args) {
     if (word[1] == '-') {
       const bool hasValue = word.Find('=') != wxNOT_FOUND;
       const EnvOption* option = LongEnvOption(word.Mid(2).BeforeFirst('='));
-      if (!take(option)) return refuse();
+      if (option == nullptr) return refuse();
       if (hasValue && option->value == EnvValue::kNone) return refuse();
       if (!hasValue && option->value == EnvValue::kRequired && ++i == args.size()) return refuse();
+      take(option, hasValue ? word.AfterFirst('=') : option->value == EnvValue::kRequired ? args[i] : "");
       continue;
     }
     // Several short options in one word; the first that takes a value takes
     // the rest of the word, or the next word.
     for (size_t c = 1; c < word.length(); ++c) {
       const EnvOption* option = ShortEnvOption(word[c]);
-      if (!take(option)) return refuse();
-      if (option->value != EnvValue::kRequired) continue;
+      if (option == nullptr) return refuse();
+      if (option->value != EnvValue::kRequired) {
+        take(option);
+        continue;
+      }
       if (c + 1 == word.length() && ++i == args.size()) return refuse();
+      take(option, c + 1 < word.length() ? word.Mid(c + 1) : args[i]);
       break;
     }
   }
   if (i < args.size() && args[i] == "-") {
     env.options = true;
+    env.clears = true;
     ++i;
   }
+  env.assignments = i;
   while (i < args.size() && args[i].Find('=') != wxNOT_FOUND) ++i;
   env.program = i;
   // Without a program env prints its environment.
@@ -176,35 +201,92 @@ EnvWords ReadEnvWords(const wxArrayString& args) {
   return env;
 }
 
-// Only the system's env is env: found as "env" on PATH, or an absolute path
-// to it. Any other program of that name is the user's own.
-bool IsSystemEnv(const wxString& word) {
-  std::string path;
-  if (word == "env") {
-    const std::unique_ptr<gchar, GFree> found(g_find_program_in_path("env"));
-    if (!found) return false;
-    path = found.get();
-  } else if (word.StartsWith("/") && word.EndsWith("/env")) {
-    path = ArgumentBytes(word).data();
-  } else {
-    return false;
+// A search path (PATH) as a list of folders; an empty entry is the folder
+// the program runs in.
+std::vector<std::string> SearchFolders(const std::string& path) {
+  std::vector<std::string> folders;
+  for (size_t start = 0;;) {
+    const size_t end = path.find(':', start);
+    folders.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return folders;
+    start = end + 1;
   }
-  std::error_code error;
-  for (const char* system : {"/usr/bin/env", "/bin/env"})
-    if (std::filesystem::equivalent(path, system, error)) return true;
+}
+
+// `path` as seen from `folder` (empty: Setup's own).
+std::string From(const std::string& folder, const std::string& path) {
+  if (folder.empty() || (!path.empty() && path[0] == '/')) return path;
+  return folder + "/" + path;
+}
+
+// The file that starting `word` in `folder` with the search path `path`
+// runs, as exec finds it: a word with a slash is a path from the folder, any
+// other the first executable file of that name in the search path's folders.
+// Empty when there is none.
+std::string FileThatRuns(const std::string& word, const std::string& folder, const std::string& path) {
+  if (word.empty()) return {};
+  if (word.find('/') != std::string::npos) return From(folder, word);
+  for (const std::string& entry : SearchFolders(path)) {
+    const std::string file = From(folder, From(entry.empty() ? "." : entry, word));
+    struct stat status {};
+    if (stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(file.c_str(), X_OK) == 0)
+      return file;
+  }
+  return {};
+}
+
+// Whether the file is the system's env itself, by whatever name or link it
+// is reached: the same file as /usr/bin/env or /bin/env.
+bool IsSystemEnvFile(const std::string& file) {
+  struct stat status {};
+  if (file.empty() || stat(file.c_str(), &status) != 0) return false;
+  for (const char* system : {"/usr/bin/env", "/bin/env"}) {
+    struct stat env {};
+    if (stat(system, &env) == 0 && env.st_dev == status.st_dev && env.st_ino == status.st_ino) return true;
+  }
   return false;
 }
 
-// ProgramToStart without the look on PATH for the program.
-StartedProgram ReadCommand(const wxArrayString& args) {
+// The search path that a program started from here gets: this process's,
+// or where it has none, the one that the start uses then (GLib's spawn, and
+// glibc's exec in env).
+std::string OwnSearchPath(const char* withoutOne) {
+  const char* path = g_getenv("PATH");
+  return path != nullptr ? path : withoutOne;
+}
+
+// Whether env, read as `env`, starts the system's env once more: its
+// program found with env's own search path (its PATH after it has emptied,
+// unset and assigned its environment) from the folder it changes to.
+bool RunsEnvAgain(const wxArrayString& args, const EnvWords& env, const std::string& folder) {
+  std::optional<std::string> path;
+  if (const char* own = g_getenv("PATH"); own != nullptr && !env.clears) path = own;
+  for (const wxString& name : env.unset)
+    if (name == "PATH") path.reset();
+  for (size_t i = env.assignments; i < env.program; ++i)
+    if (args[i].StartsWith("PATH=")) path = ArgumentBytes(args[i].Mid(5)).data();
+  const std::string envFolder = env.folder ? From(folder, ArgumentBytes(*env.folder).data()) : folder;
+  return IsSystemEnvFile(
+      FileThatRuns(ArgumentBytes(args[env.program]).data(), envFolder, path.value_or("/bin:/usr/bin")));
+}
+
+// ProgramToStart without the look on PATH for the program. Only the
+// system's env is env: the file that its first word runs from the folder is
+// env's own, by whatever name or link. Any other program called env is the
+// user's own.
+StartedProgram ReadCommand(const wxArrayString& args, const wxString& folder) {
   StartedProgram started;
   if (args.empty()) return started;
-  if (IsSystemEnv(args[0])) {
+  const std::string from = ArgumentBytes(folder).data();
+  if (IsSystemEnvFile(FileThatRuns(ArgumentBytes(args[0]).data(), from, OwnSearchPath("/bin:/usr/bin:.")))) {
     const EnvWords env = ReadEnvWords(args);
-    started.commandEnd = env.split || env.runsNothing ? args.size() : env.program + 1;
+    // env that starts env: its own words again, which may be anything of
+    // the line (the package, -S...). Refused as a whole.
+    const bool again = !env.split && !env.runsNothing && RunsEnvAgain(args, env, from);
+    started.commandEnd = env.split || env.runsNothing || again ? args.size() : env.program + 1;
     // env NAME=VALUE... PROGRAM is done by the run itself; with options, or a
     // PATH of its own, env is left to find its program.
-    bool own = !env.options && !env.runsNothing && !env.split;
+    bool own = !env.options && !env.runsNothing && !env.split && !again;
     for (size_t i = 1; own && i < env.program; ++i)
       own = args[i].Find('=') > 0 && !args[i].StartsWith("PATH=");
     if (own) started.index = env.program;
@@ -234,13 +316,14 @@ wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxStr
   }
   // The package is what the program opens: never the program, nor one of
   // env's own words, through which env would start it.
-  const auto end = fromFile.begin() + static_cast<std::ptrdiff_t>(ReadCommand(args).commandEnd);
+  const auto end = fromFile.begin() +
+                   static_cast<std::ptrdiff_t>(ReadCommand(args, handler.workingDirectory).commandEnd);
   if (std::find(fromFile.begin(), end, true) != end) return {};
   return args;
 }
 
-StartedProgram ProgramToStart(const wxArrayString& args) {
-  StartedProgram started = ReadCommand(args);
+StartedProgram ProgramToStart(const wxArrayString& args, const wxString& folder) {
+  StartedProgram started = ReadCommand(args, folder);
   if (!args.empty()) started.found = CanExecuteProgram(ArgumentBytes(started.name).data());
   return started;
 }

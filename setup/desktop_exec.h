@@ -16,17 +16,20 @@ struct DesktopHandler;
 // field code for the file, the file is appended, as the desktop does. Empty
 // when Exec cannot be used: broken quoting, a field code the rules do not
 // define, or the file among the words that decide what runs (the program, and
-// for env its options, assignments and program: see ProgramToStart).
+// for env its options, assignments and program, all of them for env that
+// runs env: see ProgramToStart), found from the handler's folder.
 wxArrayString DesktopHandlerArguments(const DesktopHandler& handler, const wxString& file);
 
-// The program that running the arguments starts: the first one, or for the
-// system's env the program after env's assignments (Wine's handlers start
-// that way), and whether it can be found and run as execvp would find it.
-// `index` is its place in the arguments: those before it are env and its
-// assignments, which the run does itself. With options or a PATH of its own
-// env is left to find its program, and env is the program checked. Only the
-// system's env counts as env: a program of that name elsewhere (a wrapper of
-// the user's) is started as itself.
+// The program that running the arguments in `folder` (the entry's Path;
+// empty: here) starts: the first one, or for the system's env the program
+// after env's assignments (Wine's handlers start that way), and whether it
+// can be found and run as execvp would find it. `index` is its place in the
+// arguments: those before it are env and its assignments, which the run does
+// itself. With options or a PATH of its own env is left to find its program,
+// and env is the program checked. Only the system's env counts as env, known
+// by the file that the word runs (found from the folder, on PATH, through
+// links), whatever it is called: a program of that name elsewhere (a wrapper
+// of the user's) is started as itself.
 struct StartedProgram {
   wxString name;
   bool found = false;
@@ -37,10 +40,12 @@ struct StartedProgram {
   // with -S, which makes env split a string into more of its own words, with
   // words env refuses (an option it does not know, the start of several long
   // ones, a value missing, or one given to an option that takes none), with
-  // --help, --version or -0, and with no program after its own words.
+  // --help, --version or -0, with no program after its own words, and where
+  // its program is the system's env again (found as env finds it: with its
+  // PATH, from the folder of its -C), whose words may be any of the line's.
   size_t commandEnd = 1;
 };
-StartedProgram ProgramToStart(const wxArrayString& args);
+StartedProgram ProgramToStart(const wxArrayString& args, const wxString& folder = wxString());
 
 // Whether execvp would find the program (a name on PATH, or a path) and may
 // run it.

@@ -2,16 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include "setup/desktop_exec.h"
@@ -87,15 +90,6 @@ std::string KeyString(GKeyFile* file, const char* group, const char* key) {
   return value ? value.get() : "";
 }
 
-// The desktop ids a group of a key file lists for the type, in their order.
-void AddListedIds(GKeyFile* file, const char* group, const wxString& type,
-                  std::vector<std::string>& ids) {
-  const std::unique_ptr<gchar*, GStrvFree> list(
-      g_key_file_get_string_list(file, group, type.utf8_str(), nullptr, nullptr));
-  for (gchar** id = list.get(); id != nullptr && *id != nullptr; ++id)
-    if (**id != '\0') ids.emplace_back(*id);
-}
-
 // The applications folders, the user's own first, as the desktop ranks them.
 std::vector<std::filesystem::path> ApplicationsFolders() {
   std::vector<std::filesystem::path> folders{std::filesystem::path(g_get_user_data_dir()) / "applications"};
@@ -104,62 +98,261 @@ std::vector<std::filesystem::path> ApplicationsFolders() {
   return folders;
 }
 
-// Every mimeapps.list, in the order the desktop reads them: the user's and the
-// system's configuration, then the applications folders; in each folder the
-// current desktop's own list before the common one.
-std::vector<std::filesystem::path> MimeAppsLists() {
-  std::vector<std::filesystem::path> folders{g_get_user_config_dir()};
-  for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir)
-    folders.emplace_back(*dir);
-  for (const std::filesystem::path& folder : ApplicationsFolders()) folders.push_back(folder);
-  std::vector<std::string> desktops;
-  if (const char* current = g_getenv("XDG_CURRENT_DESKTOP")) {
-    const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, ":", 0));
-    for (gchar** name = names.get(); *name != nullptr; ++name) {
-      const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
-      if (*lower != '\0') desktops.push_back(lower.get() + std::string("-mimeapps.list"));
-    }
-  }
-  desktops.push_back("mimeapps.list");
-  std::vector<std::filesystem::path> lists;
-  for (const std::filesystem::path& folder : folders)
-    for (const std::string& name : desktops) lists.push_back(folder / name);
-  return lists;
-}
-
 // How many files and folders of one applications folder are looked at: a
 // flood of them, or a folder of links that loops, must not hold Setup up.
 constexpr size_t kEntryCountLimit = 20000;
 
-// The entries of the applications folders by desktop id, as the desktop names
+// The entries of one applications folder by desktop id, as the desktop names
 // them: the file's path below its folder with '-' for '/'
-// (vendor/name.desktop is "vendor-name.desktop"); the first folder that holds
-// an id has it. The desktop takes a registered id only when it names one of
-// these, and never makes a path of it, so no id reaches a file elsewhere.
-std::unordered_map<std::string, std::filesystem::path> DesktopEntries() {
+// (vendor/name.desktop is "vendor-name.desktop"). The desktop takes a
+// registered id only when it names one of these, and never makes a path of
+// it, so no id reaches a file elsewhere.
+std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::filesystem::path& top) {
   namespace fs = std::filesystem;
   std::unordered_map<std::string, fs::path> entries;
-  for (const fs::path& top : ApplicationsFolders()) {
-    // One folder open at a time, however deep they go; a loop of links ends
-    // where the system stops following links.
-    std::vector<std::pair<fs::path, std::string>> folders{{top, ""}};  // and their ids' start
-    size_t looked = 0;
-    while (!folders.empty() && looked < kEntryCountLimit) {
-      const auto [folder, prefix] = folders.back();
-      folders.pop_back();
-      std::error_code error;
-      for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-           !error && it != fs::directory_iterator() && ++looked <= kEntryCountLimit; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code kind;
-        if (it->is_directory(kind))
-          folders.emplace_back(it->path(), prefix + name + "-");
-        else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
-          entries.emplace(prefix + name, it->path());
-      }
+  // One folder open at a time, however deep they go; a loop of links ends
+  // where the system stops following links.
+  std::vector<std::pair<fs::path, std::string>> folders{{top, ""}};  // and their ids' start
+  size_t looked = 0;
+  while (!folders.empty() && looked < kEntryCountLimit) {
+    const auto [folder, prefix] = folders.back();
+    folders.pop_back();
+    std::error_code error;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::directory_iterator() && ++looked <= kEntryCountLimit; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      std::error_code kind;
+      if (it->is_directory(kind))
+        folders.emplace_back(it->path(), prefix + name + "-");
+      else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+        entries.emplace(prefix + name, it->path());
     }
   }
   return entries;
+}
+
+// What one folder's lists say of one type, merged as the desktop merges
+// them: an id a list removes is not added by a later one, nor the other way
+// round, and none is listed twice.
+struct TypeLists {
+  std::vector<std::string> defaults, additions, removals;
+};
+
+// Adds the ids to `list` that it does not hold yet and `others` does not.
+void Merge(std::vector<std::string>& list, gchar** ids, const std::vector<std::string>* others) {
+  std::unordered_set<std::string> held(list.begin(), list.end());
+  if (others != nullptr) held.insert(others->begin(), others->end());
+  for (gchar** id = ids; id != nullptr && *id != nullptr; ++id)
+    if (**id != '\0' && held.insert(*id).second) list.emplace_back(*id);
+}
+
+// The ids ranked for one type, and those that the lists of folders before
+// removed, which no later folder adds.
+struct Ranking {
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> ranked, removed;
+  void Add(const std::string& id) {
+    if (ranked.insert(id).second) ids.push_back(id);
+  }
+};
+
+// Who the desktop's lists register for a MIME type, read as GIO reads them
+// when it looks for a type's opener, within the lookup's bounds: the
+// configuration folders (the user's, then the system's) with their
+// mimeapps.list, then the applications folders with their own, the
+// deprecated defaults.list and the mimeinfo.cache that stands for their
+// entries' MimeType keys; in each folder the current desktop's own list
+// before the common one. A list or cache that is no regular file, or past
+// the bounds, counts as absent. With `kinds`, the types that the MIME type
+// is a kind of count too, after it, as the desktop falls back on them.
+class Registrations {
+ public:
+  Registrations(const wxString& mimeType, bool kinds) : m_type(mimeType.utf8_string()), m_kinds(kinds) {
+    std::vector<std::string> desktops;
+    if (const char* current = g_getenv("XDG_CURRENT_DESKTOP")) {
+      const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, ":", 0));
+      for (gchar** name = names.get(); *name != nullptr; ++name) {
+        const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
+        if (*lower != '\0') desktops.push_back(lower.get() + std::string("-mimeapps.list"));
+      }
+    }
+    m_folders.push_back({g_get_user_config_dir(), true, {}});
+    for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir)
+      m_folders.push_back({*dir, true, {}});
+    for (const std::filesystem::path& folder : ApplicationsFolders())
+      m_folders.push_back({folder, false, EntriesOf(folder)});
+    m_types.push_back(m_type);
+    ReadBudget budget(kListLimit, kListLimit);
+    for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+      m_lists.emplace_back();
+      const std::filesystem::path& path = m_folders[folder].path;
+      for (const std::string& name : desktops) Read(folder, path / name, nullptr, budget);
+      Read(folder, path / "mimeapps.list", "Added Associations", budget);
+      if (m_folders[folder].config) continue;
+      Read(folder, path / "defaults.list", nullptr, budget);
+      Read(folder, path / "mimeinfo.cache", "MIME Cache", budget);
+    }
+    // The type itself first, then each kind before the kinds it is one of.
+    std::vector<size_t> broader(m_types.size(), 0);
+    for (size_t i = 1; i < m_types.size(); ++i)
+      for (size_t j = 1; j < m_types.size(); ++j)
+        if (i != j && g_content_type_is_a(m_types[i].c_str(), m_types[j].c_str())) ++broader[i];
+    for (size_t i = 0; i < m_types.size(); ++i) m_order.push_back(i);
+    std::stable_sort(m_order.begin() + 1, m_order.end(),
+                     [&](size_t a, size_t b) { return broader[a] > broader[b]; });
+  }
+
+  // The types in the order the desktop tries them.
+  const std::vector<size_t>& Types() const { return m_order; }
+
+  // The type's defaults, then the ids its folders register for it, as the
+  // desktop ranks them; an id that a folder's entry of the same name hides
+  // (one in a folder before it) is not its to register.
+  void Rank(size_t type, Ranking& ranking) const {
+    for (const std::vector<TypeLists>& lists : m_lists)
+      if (type < lists.size())
+        for (const std::string& id : lists[type].defaults) ranking.Add(id);
+    for (size_t folder = 0; folder < m_lists.size(); ++folder) {
+      if (type >= m_lists[folder].size()) continue;
+      const TypeLists& lists = m_lists[folder][type];
+      for (const std::string& id : lists.additions)
+        if (!Masked(folder, id) && ranking.removed.count(id) == 0) ranking.Add(id);
+      for (const std::string& id : lists.removals)
+        if (!Masked(folder, id) && ranking.ranked.count(id) == 0) ranking.removed.insert(id);
+    }
+  }
+
+  // The entry files of an id, in the folders' order. A path is no desktop
+  // id: the desktop takes none.
+  std::vector<std::filesystem::path> FilesOf(const std::string& id) const {
+    std::vector<std::filesystem::path> files;
+    if (id.find('/') != std::string::npos) return files;
+    for (const DesktopFolder& folder : m_folders)
+      if (const auto found = folder.entries.find(id); found != folder.entries.end())
+        files.push_back(found->second);
+    return files;
+  }
+
+ private:
+  struct DesktopFolder {
+    std::filesystem::path path;
+    bool config;  // lists only
+    std::unordered_map<std::string, std::filesystem::path> entries;
+  };
+
+  // Reads one list into the folder's: `added` names its group of additions
+  // (and the list may remove), none for a list that only names defaults.
+  void Read(size_t folder, const std::filesystem::path& path, const char* added, ReadBudget& budget) {
+    const KeyFile list = LoadKeyFile(path, budget);
+    if (!list) return;
+    const auto each = [&](const char* group, auto merge) {
+      const std::unique_ptr<gchar*, GStrvFree> keys(g_key_file_get_keys(list.get(), group, nullptr, nullptr));
+      for (gchar** key = keys.get(); key != nullptr && *key != nullptr; ++key) {
+        const size_t type = TypeOf(*key);
+        if (type == kNoType) continue;
+        const std::unique_ptr<gchar*, GStrvFree> ids(
+            g_key_file_get_string_list(list.get(), group, *key, nullptr, nullptr));
+        std::vector<TypeLists>& lists = m_lists[folder];
+        if (lists.size() <= type) lists.resize(type + 1);
+        merge(lists[type], ids.get());
+      }
+    };
+    if (added != nullptr) {
+      each(added, [](TypeLists& l, gchar** ids) { Merge(l.additions, ids, &l.removals); });
+      each("Removed Associations", [](TypeLists& l, gchar** ids) { Merge(l.removals, ids, &l.additions); });
+    }
+    each("Default Applications", [](TypeLists& l, gchar** ids) { Merge(l.defaults, ids, nullptr); });
+  }
+
+  static constexpr size_t kNoType = SIZE_MAX;
+
+  // The place of a listed type among the types that count, or none. The
+  // types every type is a kind of for the MIME database (a stream of bytes,
+  // a media's wildcard) are no fallback of the desktop's.
+  size_t TypeOf(const char* key) {
+    const auto known = m_typeOf.find(key);
+    if (known != m_typeOf.end()) return known->second;
+    size_t type = kNoType;
+    if (g_content_type_equals(key, m_type.c_str())) {
+      type = 0;
+    } else if (m_kinds && std::strcmp(key, "application/octet-stream") != 0 && !g_str_has_suffix(key, "/*") &&
+               g_content_type_is_a(m_type.c_str(), key)) {
+      for (size_t i = 1; i < m_types.size() && type == kNoType; ++i)
+        if (g_content_type_equals(key, m_types[i].c_str())) type = i;
+      if (type == kNoType) {
+        type = m_types.size();
+        m_types.emplace_back(key);
+      }
+    }
+    return m_typeOf.emplace(key, type).first->second;
+  }
+
+  bool Masked(size_t folder, const std::string& id) const {
+    for (size_t before = 0; before < folder; ++before)
+      if (m_folders[before].entries.count(id) != 0) return true;
+    return false;
+  }
+
+  std::string m_type;
+  bool m_kinds;
+  std::vector<DesktopFolder> m_folders;
+  std::vector<std::vector<TypeLists>> m_lists;  // by folder, then by type
+  std::vector<std::string> m_types;             // the MIME type first
+  std::vector<size_t> m_order;
+  std::unordered_map<std::string, size_t> m_typeOf;
+};
+
+// An entry that one lookup reads: a regular file within the lookup's
+// budget, and not one that it has read already under another name.
+class EntryReader {
+ public:
+  EntryReader() : m_budget(kEntryLimit, kEntriesLimit) {}
+  // The entry's keys; none when it cannot be read, or was read already
+  // (`again` tells which).
+  KeyFile Read(const std::filesystem::path& path, bool& again) {
+    const RegularFile file(path.c_str());
+    again = file.IsOpen() && !m_read.emplace(file.Device(), file.Inode()).second;
+    if (again) return nullptr;
+    return LoadKeyFile(file, m_budget);
+  }
+
+ private:
+  ReadBudget m_budget;
+  std::set<std::pair<dev_t, ino_t>> m_read;
+};
+
+// What the desktop checks before it takes an entry as an application that
+// is installed: that it is one, its TryExec, that Exec can be split, and the
+// program that Exec starts. None where it takes it; else what is missing:
+// the program, or `kUnsplit` for an Exec that is missing or cannot be split.
+constexpr const char* kUnsplit = "";
+std::optional<std::string> NotInstalled(GKeyFile* file) {
+  const char* group = G_KEY_FILE_DESKTOP_GROUP;
+  std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+  if (!missing.empty() && !CanExecuteProgram(missing.c_str())) return missing;
+  const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  gchar** split = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) return std::string(kUnsplit);
+  const std::unique_ptr<gchar*, GStrvFree> words(split);
+  if (!CanExecuteProgram(words.get()[0])) return std::string(words.get()[0]);
+  return std::nullopt;
+}
+
+bool IsApplication(GKeyFile* file) {
+  const std::unique_ptr<gchar, GFree> start(g_key_file_get_start_group(file));
+  return start && std::strcmp(start.get(), G_KEY_FILE_DESKTOP_GROUP) == 0 &&
+         KeyString(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) ==
+             G_KEY_FILE_DESKTOP_TYPE_APPLICATION;
+}
+
+bool IsHidden(GKeyFile* file) {
+  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
+}
+
+wxString LocalName(GKeyFile* file) {
+  const std::unique_ptr<gchar, GFree> name(g_key_file_get_locale_string(
+      file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+  return FromGLib(name.get());
 }
 
 }  // namespace
@@ -174,102 +367,73 @@ wxString MimeTypeOfExtension(const wxString& extension) {
 }
 
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
-  std::unique_ptr<GAppInfo, GObjectUnref> info(
-      g_app_info_get_default_for_type(mimeType.utf8_str(), FALSE));
-  const auto hidden = [](gpointer app) {
-    return G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_is_hidden(G_DESKTOP_APP_INFO(app));
-  };
-  if (info && hidden(info.get())) {
-    // The default the user deleted: the first of the type's other handlers,
-    // as GIO lists them (its list leaves Hidden entries out).
-    info.reset();
-    GList* all = g_app_info_get_all_for_type(mimeType.utf8_str());
-    for (GList* app = all; app != nullptr && !info; app = app->next)
-      if (!hidden(app->data)) info.reset(G_APP_INFO(g_object_ref(app->data)));
-    g_list_free_full(all, g_object_unref);
+  // The registered handlers walked as GIO walks them for the type's default,
+  // with the lookup's own bounds: GIO itself would read every list and entry
+  // with a blocking open and in full (a FIFO in a list's place holds it for
+  // good; a huge entry costs seconds).
+  const Registrations registered(mimeType, true);
+  EntryReader reader;
+  Ranking ranking;
+  for (const size_t type : registered.Types()) {
+    ranking.ids.clear();
+    ranking.ranked.clear();
+    registered.Rank(type, ranking);
+    for (const std::string& id : ranking.ids) {
+      // The first folder whose entry of that id the desktop takes; an entry
+      // marked Hidden is one the user deleted, and the next handler counts.
+      for (const std::filesystem::path& path : registered.FilesOf(id)) {
+        bool again = false;
+        const KeyFile entry = reader.Read(path, again);
+        if (!entry || !IsApplication(entry.get()) || NotInstalled(entry.get())) continue;
+        if (IsHidden(entry.get())) break;
+        GKeyFile* file = entry.get();
+        const char* group = G_KEY_FILE_DESKTOP_GROUP;
+        DesktopHandler handler;
+        handler.name = LocalName(file);
+        // The Exec value as the key file gives it: its \s \n \t \r \\ undone,
+        // its quoting left for the split.
+        handler.exec = FromGLib(KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC).c_str());
+        handler.icon = FromGLib(KeyString(file, group, "Icon").c_str());
+        handler.workingDirectory = FromGLib(KeyString(file, group, "Path").c_str());
+        handler.location = FromFileName(path.c_str());
+        return handler;
+      }
+    }
   }
-  if (!info || !G_IS_DESKTOP_APP_INFO(info.get())) return std::nullopt;
-  GDesktopAppInfo* entry = G_DESKTOP_APP_INFO(info.get());
-  // The Exec value as the key file gives it: its \s \n \t \r \\ undone, its
-  // quoting left for the split.
-  const char* exec = g_app_info_get_commandline(info.get());
-  if (exec == nullptr) return std::nullopt;
-
-  DesktopHandler handler;
-  handler.name = FromGLib(g_app_info_get_name(info.get()));
-  handler.exec = FromGLib(exec);
-  const std::unique_ptr<gchar, GFree> icon(g_desktop_app_info_get_string(entry, "Icon"));
-  handler.icon = FromGLib(icon.get());
-  const std::unique_ptr<gchar, GFree> path(g_desktop_app_info_get_string(entry, "Path"));
-  handler.workingDirectory = FromGLib(path.get());
-  if (const char* file = g_desktop_app_info_get_filename(entry)) handler.location = FromFileName(file);
-  return handler;
+  return std::nullopt;
 }
 
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType) {
-  // The ids registered for the type, ranked as the desktop ranks them; an id
-  // a list removes does not count.
-  std::vector<std::string> defaults, added, cached;
-  std::set<std::string> removed;
-  ReadBudget lists(kListLimit, kListLimit);
-  for (const std::filesystem::path& path : MimeAppsLists()) {
-    const KeyFile list = LoadKeyFile(path, lists);
-    if (!list) continue;
-    AddListedIds(list.get(), "Default Applications", mimeType, defaults);
-    AddListedIds(list.get(), "Added Associations", mimeType, added);
-    std::vector<std::string> gone;
-    AddListedIds(list.get(), "Removed Associations", mimeType, gone);
-    removed.insert(gone.begin(), gone.end());
-  }
-  for (const std::filesystem::path& folder : ApplicationsFolders())
-    if (const KeyFile cache = LoadKeyFile(folder / "mimeinfo.cache", lists))
-      AddListedIds(cache.get(), "MIME Cache", mimeType, cached);
-
+  // The ids registered for the type, ranked as the desktop ranks them.
+  const Registrations registered(mimeType, false);
+  Ranking ranking;
+  registered.Rank(registered.Types().front(), ranking);
   using Fault = UninstalledHandler::Fault;
-  const std::unordered_map<std::string, std::filesystem::path> entries = DesktopEntries();
-  std::set<std::string> seen;  // an id listed again says nothing new
-  // The entries passed over, by file: another id or link to one of them says
-  // nothing new either.
-  std::set<std::pair<dev_t, ino_t>> passed;
-  ReadBudget entryBudget(kEntryLimit, kEntriesLimit);
-  for (const std::vector<std::string>* ids : {&defaults, &added, &cached}) {
-    for (const std::string& id : *ids) {
-      // A path is no desktop id: the desktop takes none.
-      if (id.find('/') != std::string::npos || removed.count(id) != 0 || !seen.insert(id).second)
-        continue;
-      const wxString desktopId = wxString::FromUTF8(id);
-      const auto found = entries.find(id);
-      if (found == entries.end()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
-      const RegularFile entryFile(found->second.c_str());
-      if (entryFile.IsOpen() && !passed.emplace(entryFile.Device(), entryFile.Inode()).second) continue;
-      const KeyFile entry = LoadKeyFile(entryFile, entryBudget);
-      if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
-      GKeyFile* file = entry.get();
-      const char* group = G_KEY_FILE_DESKTOP_GROUP;
-      // A hidden entry is one the user deleted: not registered at all.
-      if (KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
-          g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr))
-        continue;
-      const std::unique_ptr<gchar, GFree> localName(
-          g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
-      const wxString name = localName ? FromGLib(localName.get()) : desktopId;
-      const wxString location = FromFileName(found->second.c_str());
-      // What the desktop checks before it offers an entry: TryExec, then
-      // that Exec can be split, then the program that Exec starts.
-      std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
-      if (!missing.empty() && CanExecuteProgram(missing.c_str())) missing.clear();
-      if (missing.empty()) {
-        gchar** split = nullptr;
-        const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
-        if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr))
-          return UninstalledHandler{Fault::kUnusableCommandLine, desktopId, name, {}, location};
-        const std::unique_ptr<gchar*, GStrvFree> words(split);
-        if (!CanExecuteProgram(words.get()[0])) missing = words.get()[0];
-      }
-      if (missing.empty()) continue;
-      return UninstalledHandler{Fault::kProgramMissing, desktopId, name, FromFileName(missing.c_str()),
-                                location};
-    }
+  EntryReader reader;
+  for (const std::string& id : ranking.ids) {
+    if (id.find('/') != std::string::npos) continue;
+    const wxString desktopId = wxString::FromUTF8(id);
+    const std::vector<std::filesystem::path> files = registered.FilesOf(id);
+    if (files.empty()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+    // Another id or link to an entry passed over says nothing new.
+    bool again = false;
+    const KeyFile entry = reader.Read(files.front(), again);
+    if (again) continue;
+    if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+    // A hidden entry is one the user deleted: not registered at all.
+    if (KeyString(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
+            G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
+        IsHidden(entry.get()))
+      continue;
+    const std::optional<std::string> missing = NotInstalled(entry.get());
+    if (!missing) continue;
+    const wxString localName = LocalName(entry.get());
+    const wxString name = localName.empty() ? desktopId : localName;
+    const wxString location = FromFileName(files.front().c_str());
+    if (missing->empty())
+      return UninstalledHandler{Fault::kUnusableCommandLine, desktopId, name, {}, location};
+    return UninstalledHandler{Fault::kProgramMissing, desktopId, name, FromFileName(missing->c_str()),
+                              location};
   }
   return std::nullopt;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The desktop's opener of a file type, found as the desktop itself finds it:
 // GIO gives the type from the shared MIME database (the user's own types
-// included), the handler registered for it (mimeapps.list, the applications
-// folders' caches) and its desktop entry's Exec value, which desktop_exec.h
-// splits by the Desktop Entry rules. wxWidgets 3.2's file-type manager reads
-// neither the user's types nor mimeapps.list, and lower-cases the whole Exec
-// line of a desktop entry, so its open command can start the wrong program.
+// included); the handler registered for it (mimeapps.list, the applications
+// folders' caches) is walked as GIO walks it, but within bounds of Setup's
+// own, reading only regular files; its desktop entry's Exec value is split by
+// desktop_exec.h by the Desktop Entry rules. wxWidgets 3.2's file-type
+// manager reads neither the user's types nor mimeapps.list, and lower-cases
+// the whole Exec line of a desktop entry, so its open command can start the
+// wrong program.
 
 #include <optional>
 
@@ -24,9 +26,11 @@ struct DesktopHandler {
 // application/x-msi); empty when it knows none.
 wxString MimeTypeOfExtension(const wxString& extension);
 
-// The handler the desktop has registered for the MIME type, or none. An entry
-// marked Hidden is one the user deleted: GIO may still name it as the
-// default, and then the type's next handler counts.
+// The handler the desktop has registered for the MIME type (or, as the
+// desktop falls back, for a type it is a kind of), or none. An entry marked
+// Hidden is one the user deleted: GIO may still name it as the default, and
+// then the type's next handler counts. What it reads is bounded as for
+// FindUninstalledHandler: an entry past the bounds is no handler.
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
 // A handler registered for the MIME type that the desktop leaves out: it is

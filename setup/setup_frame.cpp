@@ -95,7 +95,8 @@ void wxMainFrame::OnInstall(wxCommandEvent& /*event*/) {
       mimeType.empty() ? std::nullopt : FindDesktopHandler(mimeType);
   const wxArrayString args =
       handler ? SetupArguments(DesktopHandlerArguments(*handler, path), selection) : wxArrayString();
-  const StartedProgram program = ProgramToStart(args);
+  const StartedProgram program =
+      ProgramToStart(args, handler ? handler->workingDirectory : wxString());
   HandlerProcess process;
   wxString problem;
   // What the messages quote comes from files anyone may have written.

@@ -7,11 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <random>
+#include <set>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -58,33 +66,144 @@ constexpr int kLinkLimit = 40;
 // Nobody but this user or root.
 bool Ours(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
-// Whether the group is this user's alone: the user's own group that lists
-// nobody else, as a desktop gives each user (its umask 002 makes folders
-// that group may write).
-bool OwnGroup(gid_t group) {
-  if (group != ::getegid()) return false;
+// The account databases: the system's through its name service, so that
+// accounts kept elsewhere than /etc count too, or a test's own files.
+struct AccountFiles {
+  std::string passwd, group;
+};
+const AccountFiles* g_accountFiles = nullptr;
+
+// Calls visit(account) for every account while it returns true; false when
+// the database cannot be read to its end.
+template <typename Visit>
+bool ForEachAccount(Visit visit) {
   std::vector<char> buffer(16384);
-  struct passwd user {};
-  struct passwd* foundUser = nullptr;
+  struct passwd entry {};
+  struct passwd* got = nullptr;
+  FILE* file = nullptr;
+  if (g_accountFiles != nullptr) {
+    file = std::fopen(g_accountFiles->passwd.c_str(), "re");
+    if (file == nullptr) return false;
+  } else {
+    ::setpwent();
+  }
+  int error = 0;
+  for (;;) {
+    error = file != nullptr ? ::fgetpwent_r(file, &entry, buffer.data(), buffer.size(), &got)
+                            : ::getpwent_r(&entry, buffer.data(), buffer.size(), &got);
+    if (error == ERANGE) {
+      buffer.resize(2 * buffer.size());
+      continue;
+    }
+    if (error != 0 || got == nullptr || !visit(*got)) break;
+  }
+  if (file != nullptr)
+    std::fclose(file);
+  else
+    ::endpwent();
+  return error == 0 || error == ENOENT;
+}
+
+// The names the group database lists as the group's members; false when it
+// cannot be read or does not know the group (whose accounts are then
+// unknown too).
+bool GroupMembers(gid_t group, std::set<std::string>& members) {
+  std::vector<char> buffer(16384);
   struct group entry {};
-  struct group* foundGroup = nullptr;
-  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &foundUser) != 0 ||
-      foundUser == nullptr ||
-      ::getgrgid_r(group, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &foundGroup) != 0 ||
-      foundGroup == nullptr)
-    return false;
-  for (char** member = entry.gr_mem; *member != nullptr; ++member)
-    if (std::strcmp(*member, user.pw_name) != 0) return false;
+  struct group* found = nullptr;
+  int error = 0;
+  if (g_accountFiles != nullptr) {
+    FILE* file = std::fopen(g_accountFiles->group.c_str(), "re");
+    if (file == nullptr) return false;
+    while ((error = ::fgetgrent_r(file, &entry, buffer.data(), buffer.size(), &found)) == 0 ||
+           error == ERANGE) {
+      if (error == ERANGE)
+        buffer.resize(2 * buffer.size());
+      else if (found->gr_gid == group)
+        break;
+    }
+    std::fclose(file);
+    if (error == ENOENT) found = nullptr;
+  } else {
+    while ((error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+      buffer.resize(2 * buffer.size());
+  }
+  if (error != 0 || found == nullptr) return false;
+  for (char** member = found->gr_mem; *member != nullptr; ++member)
+    members.insert(*member);
   return true;
+}
+
+// Whether an account other than this user and root is in the group: listed
+// as its member, or having it as its primary group, which puts it in the
+// group without being listed. True where that cannot be told.
+bool OtherAccountIn(gid_t group) {
+  std::set<std::string> listed;
+  if (!GroupMembers(group, listed)) return true;
+  bool other = false;
+  const bool read = ForEachAccount([&](const struct passwd& account) {
+    const bool member = listed.erase(account.pw_name) > 0;
+    other = (member || account.pw_gid == group) && !Ours(account.pw_uid);
+    return !other;
+  });
+  // A member the passwd database does not know is no account of the user's.
+  return other || !read || !listed.empty();
+}
+
+// An ACL, freed when it goes.
+struct AclFree {
+  void operator()(void* acl) const { ::acl_free(acl); }
+};
+
+bool MayWrite(acl_entry_t entry) {
+  acl_permset_t permissions = nullptr;
+  return ::acl_get_permset(entry, &permissions) == 0 && ::acl_get_perm(permissions, ACL_WRITE) == 1;
+}
+
+// Whether an entry of the folder's access ACL lets another account write
+// it; `hasAcl` tells whether it was read. On a filesystem without ACLs the
+// mode bits are all there is, which the caller reads.
+bool AclLetsOthersWrite(int fd, const struct stat& folder, bool& hasAcl) {
+  hasAcl = false;
+  // The folder was opened as a path only: the ACL is read through a handle
+  // that may read its attributes.
+  const Descriptor readable(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!readable.IsOpen()) return true;  // cannot tell
+  const std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree> acl(::acl_get_fd(readable.Get()));
+  if (!acl) return errno != ENOTSUP && errno != ENOSYS;
+  hasAcl = true;
+  // The mask bounds what named entries and the owning group may do.
+  bool maskWrites = true;
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl.get(), which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK) maskWrites = MayWrite(entry);
+  }
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl.get(), which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) != 0) return true;
+    if (tag == ACL_USER_OBJ || tag == ACL_MASK || !MayWrite(entry)) continue;
+    if (tag == ACL_OTHER) return true;
+    if (!maskWrites) continue;
+    if (tag == ACL_GROUP_OBJ) {
+      if (OtherAccountIn(folder.st_gid)) return true;
+      continue;
+    }
+    const std::unique_ptr<void, AclFree> qualifier(::acl_get_qualifier(entry));
+    if (!qualifier) return true;
+    if (tag == ACL_USER && !Ours(*static_cast<uid_t*>(qualifier.get()))) return true;
+    if (tag == ACL_GROUP && OtherAccountIn(*static_cast<gid_t*>(qualifier.get())))
+      return true;
+  }
+  return false;
 }
 
 // Whether nobody but this user or root can have made or changed a link: it
 // is theirs, and so is its folder, which nobody else may write or which is
 // sticky (where nobody else may replace a link of theirs).
-bool TrustedLink(const struct stat& link, const struct stat& folder) {
-  const bool othersWrite = (folder.st_mode & S_IWOTH) != 0 ||
-                           ((folder.st_mode & S_IWGRP) != 0 && !OwnGroup(folder.st_gid));
-  return Ours(link.st_uid) && Ours(folder.st_uid) && (!othersWrite || (folder.st_mode & S_ISVTX) != 0);
+bool TrustedLink(const struct stat& link, int folderFd, const struct stat& folder) {
+  return Ours(link.st_uid) && Ours(folder.st_uid) &&
+         ((folder.st_mode & S_ISVTX) != 0 || FolderIsOwnersAlone(folderFd, folder));
 }
 
 // The names of a path, from its start.
@@ -126,7 +245,7 @@ bool Resolve(const std::string& path, Target& target) {
     }
     if (S_ISLNK(entry.st_mode)) {
       struct stat here {};
-      if (++links > kLinkLimit || ::fstat(folder.Get(), &here) != 0 || !TrustedLink(entry, here))
+      if (++links > kLinkLimit || ::fstat(folder.Get(), &here) != 0 || !TrustedLink(entry, folder.Get(), here))
         return false;
       char text[PATH_MAX];
       const ssize_t length = ::readlinkat(folder.Get(), name.c_str(), text, sizeof text);
@@ -163,6 +282,24 @@ Descriptor CreateTemporary(int folder, const std::string& name, std::string& tem
 }
 
 }  // namespace
+
+void UseAccountFilesForTesting(const char* passwdFile, const char* groupFile) {
+  static AccountFiles files;
+  if (passwdFile != nullptr && groupFile != nullptr) {
+    files = {passwdFile, groupFile};
+    g_accountFiles = &files;
+  } else {
+    g_accountFiles = nullptr;
+  }
+}
+
+bool FolderIsOwnersAlone(int fd, const struct stat& folder) {
+  if ((folder.st_mode & S_IWOTH) != 0) return false;
+  bool hasAcl = false;
+  if (AclLetsOthersWrite(fd, folder, hasAcl)) return false;
+  // With an ACL its entries told it all (the group's bits may be its mask).
+  return hasAcl || (folder.st_mode & S_IWGRP) == 0 || !OtherAccountIn(folder.st_gid);
+}
 
 bool ReadOptionFile(const std::string& path, std::size_t limit, std::string& text) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -2,6 +2,8 @@
 // The option store's file on disk: read without waiting and within a bound,
 // and replaced whole. The store's format is option_store.h's.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -21,13 +23,28 @@ bool ReadOptionFile(const std::string& path, std::size_t limit, std::string& tex
 // Where the path goes through links (configuration kept elsewhere through
 // links), the file they name is the one replaced and the links stay. A link
 // is followed only where nobody but this user or root can have made or
-// changed it: the link is theirs, in a folder that is theirs and that nobody
-// else may write (its group, if that may, being the user's own), or that is
-// sticky (where only a link's owner may replace it), as the kernel's
-// protection of links in shared folders has it, for every link on the way. A link that names nothing is not made a file. The
+// changed it: the link is theirs, in a folder that is theirs and that no
+// other account may write (FolderIsOwnersAlone), or that is sticky (where
+// only a link's owner may replace it), as the kernel's protection of links
+// in shared folders has it, for every link on the way. A link that names
+// nothing is not made a file. The
 // folders are opened one by one and the file is replaced in the folder so
 // opened, so that no link put in place meanwhile is followed.
 //
 // False, with nothing changed, where any of that does not hold or the file
 // cannot be written.
 bool ReplaceOptionFile(const std::string& path, const std::string& text);
+
+// The account databases the folder check reads: the system's group and
+// passwd databases through its name service, or for tests files of their own
+// in the formats of /etc/group and /etc/passwd. nullptr: the system's again.
+void UseAccountFilesForTesting(const char* passwdFile, const char* groupFile);
+
+// Whether no account but its owner (this user or root) may write the open
+// folder `fd`, of status `folder`: not by its mode bits, not through its
+// group (the group of a group-writable folder having another account, as a
+// member or as its primary group), and not through an entry of its access
+// ACL (a named user, or a named group having another account, with the
+// right to write that the ACL's mask leaves). False where that cannot be
+// told.
+bool FolderIsOwnersAlone(int fd, const struct stat& folder);

@@ -59,12 +59,15 @@ bool Unescape(std::string_view text, std::string& out) {
 
 // Calls visit(name, type, escaped data) for each line of `text` that holds a
 // value, in order. A line longer than kOptionLineMaxBytes is passed over.
+// The writer never writes a raw CR, so one right before a line break is part
+// of the break (a file saved with CRLF line ends), not of the value.
 template <typename Visit>
 void ForEachValueLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     const std::size_t lineEnd = text.find('\n');
-    const std::string_view line = text.substr(0, lineEnd);
+    std::string_view line = text.substr(0, lineEnd);
     text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+    if (lineEnd != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == '#' || line.size() > kOptionLineMaxBytes) continue;
     const std::size_t equals = line.find('=');
     const std::size_t colon = equals == std::string_view::npos ? equals : line.find(':', equals);

@@ -1,17 +1,19 @@
 // An edit's life in the real window, against the emulated recorder with the
 // device worker held at a gate: a write refused once, an edit made while its
 // own sync runs, a sync answered while another page is shown, a packet read
-// while the schedule editor is open, a recorder busy for a moment, a profile
-// the recorder keeps with bytes of its own. What the user set stays until the
+// while the schedule editor is open, a recorder busy for a moment or letting
+// a command time out, a profile the recorder keeps with bytes of its own. What the user set stays until the
 // recorder has taken it, and the status panel tells of the page on screen.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/banner.h"
@@ -40,6 +42,7 @@ using test_support::EmulatedFault;
 using test_support::NotReadyFault;
 using test_support::ScopedModalAnswer;
 using test_support::SelectOf;
+using test_support::TimedOutFault;
 
 constexpr Model kTm5190 = recorder_test::kModelII;
 // The recorder's week: tasks in each of the three packets of kind II.
@@ -49,6 +52,10 @@ Slots Joined(Slots a, const Slots& b) {
   a.insert(a.end(), b.begin(), b.end());
   std::sort(a.begin(), a.end());
   return a;
+}
+
+std::vector<uint8_t> Bytes(const SettingsRecord& record) {
+  return std::vector<uint8_t>(record.begin(), record.end());
 }
 
 class EditLifeTest : public MainWindowTest {
@@ -109,11 +116,31 @@ class EditLifeTest : public MainWindowTest {
   std::vector<uint8_t> RecorderSettings(const EmulatedDrive& drive) const {
     return drive.Page(EmulatedDrive::kPageSettings);
   }
-};
 
-std::vector<uint8_t> Bytes(const SettingsRecord& record) {
-  return std::vector<uint8_t>(record.begin(), record.end());
-}
+  // The user's edit on the page OpenConnected left: a task in each packet of
+  // the TM-5190's week, else on the TM-5073 "Video Quality" set to "Medium"
+  // (2) in custom mode or the third profile in express mode.
+  void EditThePage(bool tm5190, int mode, const Slots& tasks) {
+    if (tm5190) {
+      EditSchedule(tasks);
+    } else if (mode == SETTINGS_MODE_CUSTOM) {
+      ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);
+    } else {
+      ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
+    }
+  }
+
+  // The next sync, the recorder answering again, saves what the user set.
+  void ExpectTheNextSyncSaves(const EmulatedDrive& drive, const SettingsRecord& chosen,
+                              bool tm5190, const Slots& edited) {
+    SyncAndWait();
+    EXPECT_EQ(StatusText(), "Settings Saved");
+    EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
+    if (tm5190) {
+      EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
+    }
+  }
+};
 
 // One packet's write refused once: the week the user set stays, in the
 // window's state and for the retry, which sends it whole.
@@ -395,13 +422,7 @@ TEST_F(EditLifeTest, AnEditMetByABusyRecorderIsNotSavedAndStaysForTheNextSync) {
       const wxString model = m_frame->Banner()->m_modelText;
       const std::vector<uint8_t> before = RecorderSettings(drive);
       const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
-      if (edit.tm5190) {
-        EditSchedule({40, 96, 152});
-      } else if (edit.mode == SETTINGS_MODE_CUSTOM) {
-        ChooseOption(PAGE_ID_SETTINGS_TM5073, 0, 1);  // "Video Quality": "Medium", 2
-      } else {
-        ChooseProfile(PAGE_ID_PROFILES_TM5073, 2);
-      }
+      EditThePage(edit.tm5190, edit.mode, {40, 96, 152});
       const SettingsRecord chosen = Gather(page);
       drive.AddFault(busy.fault);
       const int handled = m_frame->HandledNotifications();
@@ -421,12 +442,7 @@ TEST_F(EditLifeTest, AnEditMetByABusyRecorderIsNotSavedAndStaysForTheNextSync) {
       }
 
       m_storage.Clock().Advance(std::chrono::seconds(5));  // the busy time is over
-      SyncAndWait();
-      EXPECT_EQ(StatusText(), "Settings Saved");
-      EXPECT_EQ(RecorderSettings(drive), Bytes(chosen));
-      if (edit.tm5190) {
-        EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
-      }
+      ExpectTheNextSyncSaves(drive, chosen, edit.tm5190, edited);
       Close();
       m_storage.Remove('D');
     }
@@ -493,6 +509,103 @@ TEST_F(EditLifeTest, AProfileTheRecorderConfirmedStaysChosen) {
     Close();
     m_storage.Remove('D');
   }
+}
+
+// The open schedule editor, if any.
+SchedulerDialog* OpenEditor() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* editor = dynamic_cast<SchedulerDialog*>(window)) return editor;
+  }
+  return nullptr;
+}
+
+// A command of the sync gets no answer: the identity check before its first
+// write, or a write itself. The link lets the recorder go ("DVR
+// Disconnected", the banner empty) and takes it back at its retry, 2 s on,
+// with no event. The option chosen and the week edited are still on the
+// page, not saved, and the next sync writes them.
+TEST_F(EditLifeTest, AnEditKeptAcrossATimeOutIsWrittenByTheNextSync) {
+  const struct Edit {
+    const char* what;
+    bool tm5190;
+  } edits[] = {{"an option", false}, {"the schedule", true}};
+  const struct TimeOut {
+    const char* what;
+    EmulatedCommandKind kind;
+    uint8_t optionPage;    // the page whose command times out, editing an option
+    uint8_t schedulePage;  // and editing the schedule
+    int scheduleSkip;
+  } timeOuts[] = {
+      {"the identity check", EmulatedCommandKind::kModeSense, EmulatedDrive::kPageIdentity,
+       EmulatedDrive::kPageIdentity, 0},
+      // The settings write; the second packet's.
+      {"a write", EmulatedCommandKind::kModeSelect, EmulatedDrive::kPageSettings,
+       EmulatedDrive::kPageSchedule, 1},
+  };
+  bool looked = false;
+  for (const Edit& edit : edits) {
+    for (const TimeOut& timeOut : timeOuts) {
+      SCOPED_TRACE(std::string(edit.what) + ", " + timeOut.what);
+      EmulatedDrive& drive = OpenConnected(edit.tm5190);
+      const int page = m_frame->CurrentPage();
+      const wxString model = m_frame->Banner()->m_modelText;
+      const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
+      EditThePage(edit.tm5190, SETTINGS_MODE_CUSTOM, {40, 96, 152});
+      const SettingsRecord chosen = Gather(page);
+      drive.AddFault(edit.tm5190 ? TimedOutFault(timeOut.kind, timeOut.schedulePage,
+                                                 timeOut.scheduleSkip)
+                                 : TimedOutFault(timeOut.kind, timeOut.optionPage));
+      ClickSync();
+      ASSERT_TRUE(test_support::PumpUntil([&] { return StatusText() == "DVR Disconnected"; }));
+      EXPECT_TRUE(m_frame->Banner()->m_modelText.empty());
+      EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_DISCONNECTED);
+      if (!looked) test_support::SaveScreenshot(*m_frame, "let_go_disconnected");
+
+      m_storage.Clock().Advance(std::chrono::seconds(2));  // the link's retry
+      ASSERT_TRUE(test_support::PumpUntil(
+          [&] { return m_frame->Page(page)->m_state != PAGE_STATE_DISCONNECTED; }));
+      EXPECT_EQ(StatusText(), "Settings Not Sync");
+      EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+      EXPECT_EQ(m_frame->Banner()->m_modelText, model) << "the same recorder";
+      EXPECT_EQ(Gather(page), chosen) << "what the user set";
+      if (edit.tm5190) {
+        EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+      }
+      if (!std::exchange(looked, true)) {
+        test_support::SaveScreenshot(*m_frame, "let_go_taken_back");
+      }
+
+      ExpectTheNextSyncSaves(drive, chosen, edit.tm5190, edited);
+      Close();
+      m_storage.Remove('D');
+    }
+  }
+}
+
+// The schedule editor is open when the recorder lets a stick's re-check
+// time out: the editor stays open through the let-go and the link's retry,
+// its OK keeps the week edited, and the next sync writes it.
+TEST_F(EditLifeTest, AnOpenScheduleEditorLosesNothingByATimeOut) {
+  EmulatedDrive& drive = OpenConnected(true);
+  const int page = m_frame->CurrentPage();
+  const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
+  EditSchedule({40, 96, 152}, [&] {
+    drive.AddFault(TimedOutFault(EmulatedCommandKind::kModeSense, EmulatedDrive::kPageIdentity));
+    m_storage.AddDrive('G', true);
+    m_frame->OnDeviceChange(DBT_DEVICEARRIVAL);
+    ASSERT_TRUE(test_support::PumpUntil([&] { return StatusText() == "DVR Disconnected"; }));
+    ASSERT_NE(OpenEditor(), nullptr);
+    EXPECT_TRUE(OpenEditor()->IsModal()) << "the editor ended";
+    m_storage.Clock().Advance(std::chrono::seconds(2));  // the link's retry
+    ASSERT_TRUE(test_support::PumpUntil([&] { return StatusText() != "DVR Disconnected"; }));
+    EXPECT_TRUE(OpenEditor()->IsModal()) << "the editor ended";
+  });
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+  EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  SyncAndWait();
+  EXPECT_EQ(StatusText(), "Settings Saved");
+  EXPECT_EQ(RecorderTasks(drive, kTm5190.kind), edited);
 }
 
 }  // namespace

@@ -61,37 +61,80 @@ const Walk kWalks[] = {
       {1, E::kStillThere, S::kStandingBy, A::kNone, true, false, kNone},
       {2, E::kRetryDue, S::kStandingBy, A::kNone, true, false, kNone},
       {3, E::kGone, S::kNoRecorder, A::kDisconnect, false, false, kNone}}},
-    {"not ready at its connect: tried after 2, 4, 8, 16 and 30 s, then no more; an event "
-     "connects it",
+    {"not ready at its connect: tried after 2, 4, 8, 16 and 30 s, INQUIRY first, then no "
+     "more; an event connects it",
      {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
       {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {0, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 2},
       {1, E::kMedium, S::kNotReady, A::kNone, true, false, 2},  // no row: nothing changes
-      {2, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
+      {2, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {2, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {2, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {2, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 6},
-      {6, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
+      {6, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {6, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {6, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 14},
-      {14, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
+      {14, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {14, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {14, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 30},
-      {30, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
+      {30, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {30, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {30, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 60},
-      {60, E::kRetryDue, S::kNotRead, A::kConnect, true, true, kNone},
+      {60, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {60, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {60, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, kNone},
       {100, E::kStillThere, S::kNotRead, A::kConnect, true, true, kNone},
       {100, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {100, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
-    {"timed out while connected: told, asked again after 2 s, answers again as an arrival",
+    {"not ready at its connect, then a drive that is no recorder under its letter: the "
+     "retry's INQUIRY finds it gone",
+     {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {0, E::kIdentityUnread, S::kNotReady, A::kNone, true, false, 2},
+      {2, E::kRetryDue, S::kNotReady, A::kRecheck, true, false, kNone},
+      {2, E::kGone, S::kNoRecorder, A::kDisconnect, false, false, kNone}}},
+    {"timed out while connected: let go with its connection; tried again, INQUIRY first; the "
+     "same recorder takes its connection up again",
      {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
       {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
       {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
-      {10, E::kTimedOut, S::kUnanswering, A::kDisconnect, false, false, 12},
-      {12, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
-      {12, E::kTimedOut, S::kUnanswering, A::kNone, false, false, 16},
-      {16, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
-      {16, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
-      {16, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
-      {16, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
+      {10, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 12},
+      {12, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {12, E::kTimedOut, S::kLetGo, A::kNone, true, true, 16},
+      {16, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {16, E::kStillThere, S::kRejoining, A::kRejoin, true, true, kNone},
+      {16, E::kMedium, S::kRejoining, A::kRead, true, true, kNone},
+      {16, E::kIdentityUnread, S::kLetGo, A::kNone, true, true, 24},
+      {20, E::kStillThere, S::kRejoining, A::kRejoin, true, true, 24},  // an event's re-check
+      {20, E::kMedium, S::kRejoining, A::kRead, true, true, 24},
+      {20, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
+    {"let go, then another recorder read there: the connection ends, the other is entered",
+     {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
+      {1, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 3},
+      {3, E::kRetryDue, S::kLetGo, A::kRecheck, true, true, kNone},
+      {3, E::kStillThere, S::kRejoining, A::kRejoin, true, true, kNone},
+      {3, E::kMedium, S::kRejoining, A::kRead, true, true, kNone},
+      {3, E::kOtherIdentity, S::kNoRecorder, A::kEnterAgain, false, false, kNone},
+      {3, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone}}},
+    {"let go, then removed: the connection ends",
+     {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {0, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {0, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone},
+      {1, E::kTimedOut, S::kLetGo, A::kTellLetGo, true, true, 3},
+      {2, E::kGone, S::kNoRecorder, A::kDisconnect, false, false, kNone}}},
+    {"standing by, its re-check timed out: tried again, it stands by again",
+     {{0, E::kArrivedBeside, S::kStandingBy, A::kNone, true, false, kNone},
+      {1, E::kTimedOut, S::kUnanswering, A::kDisconnect, false, false, 3},
+      {3, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
+      {3, E::kArrivedBeside, S::kStandingBy, A::kNone, true, false, kNone}}},
+    {"its first INQUIRY timed out: tried again as a failed connect is",
+     {{0, E::kTimedOut, S::kUnanswering, A::kNone, false, false, 2},
+      {2, E::kRetryDue, S::kUnanswering, A::kAskAgain, false, false, kNone},
+      {2, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
+      {2, E::kMedium, S::kNotRead, A::kRead, true, true, kNone},
+      {2, E::kIdentityRead, S::kConnected, A::kNone, true, true, kNone}}},
     {"timed out while connecting, then gone: no more tries",
      {{0, E::kArrived, S::kNotRead, A::kConnect, true, true, kNone},
       {0, E::kTimedOut, S::kUnanswering, A::kDisconnect, false, false, 2},
@@ -165,18 +208,30 @@ TEST(DriveStates, ARetryIsTakenOnceWhenItIsDue) {
 }
 
 // Every row is the only one of its state and event, and leads to a state
-// that keeps the promises of its action.
+// that keeps the promises of its action. A retry asks INQUIRY before
+// anything else, and a time-out has a row in every state: a command can
+// time out in each.
 TEST(DriveStates, EachStateAndEventHaveOneRow) {
   std::set<std::pair<S, E>> seen;
+  std::set<S> timeOuts;
   for (const DriveTransition& row : DriveTransitions()) {
     SCOPED_TRACE(std::string(DriveStateName(row.from)) + ", " + DriveEventName(row.event));
     EXPECT_TRUE(seen.insert({row.from, row.event}).second) << "a second row";
-    if (row.action == A::kConnect || row.action == A::kRead) {
+    if (row.action == A::kConnect || row.action == A::kRejoin || row.action == A::kRead) {
       EXPECT_TRUE(InDriveTable(row.to));
     }
     if (row.action == A::kDisconnect || row.action == A::kEnterAgain) {
       EXPECT_FALSE(HoldsConnection(row.to));
     }
+    if (row.event == E::kRetryDue) {
+      EXPECT_TRUE(row.action == A::kRecheck || row.action == A::kAskAgain)
+          << "a retry asks INQUIRY first";
+    }
+    if (row.event == E::kTimedOut) timeOuts.insert(row.from);
+  }
+  for (const S state : {S::kNoRecorder, S::kStandingBy, S::kNotRead, S::kConnected, S::kNotReady,
+                        S::kNoCard, S::kUnanswering, S::kLetGo, S::kRejoining}) {
+    EXPECT_TRUE(timeOuts.count(state)) << "no row for a time-out in " << DriveStateName(state);
   }
   // Nothing is ever sent to a drive once its retries and events are over:
   // no row leaves a connected recorder on its own.

@@ -39,6 +39,7 @@ using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
 using test_support::NotReadyFault;
 using test_support::SelectOf;
+using test_support::TimedOutFault;
 using Action = EmulatedFault::Action;
 using Ids = std::vector<int32_t>;
 using Trace = std::vector<std::string>;
@@ -229,9 +230,9 @@ TEST(LinkBusy, ARecorderNotReadyAtItsConnectIsConnectedOnceItAnswers) {
   }
 }
 
-// A recorder that let a command time out was told gone. Once it answers
-// again, with no device event (the kernel sends none while it stays
-// attached), the link's own retry connects it.
+// A recorder that let a command time out was told gone, or, connected, let
+// go. Once it answers again, with no device event (the kernel sends none
+// while it stays attached), the link's own retry connects it.
 TEST(LinkBusy, ARecorderThatStoppedAnsweringIsConnectedOnceItAnswersAgain) {
   const struct Case {
     const char* what;
@@ -263,8 +264,15 @@ TEST(LinkBusy, ARecorderThatStoppedAnsweringIsConnectedOnceItAnswersAgain) {
       link.device->ScanDrives();
     }
     ASSERT_TRUE(link.Settle());
-    EXPECT_EQ(link.device->Drives().Count(), 0) << "gone";
-    EXPECT_EQ(link.bridge->CurrentDrive(), 0);
+    // A connected recorder keeps its place and its connection meanwhile.
+    EXPECT_EQ(link.device->Drives().Count(), c.sync ? 1 : 0);
+    EXPECT_EQ(link.bridge->CurrentDrive(), c.sync ? 'E' : 0);
+    if (c.sync) {
+      EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_LET_GO, MSG_LET_GO}));
+      EXPECT_EQ(link.Reports().back().result, SyncResult::kUnconfirmed) << "written, unanswered";
+    } else {
+      EXPECT_TRUE(link.ReportIds().empty());
+    }
     const size_t told = link.Reports().size();
 
     drive.ClearFaults();  // it answers again
@@ -325,7 +333,8 @@ TEST(LinkBusy, TheLinksOwnRetriesAreFewAndNeverAskAConnectedRecorder) {
         return std::count(trace.begin(), trace.end(), "SENSE 27/00") == 3;
       }));
       ASSERT_TRUE(link.Settle());
-      EXPECT_EQ(drive.Trace().front(), "GEOMETRY") << "a connect";
+      EXPECT_EQ(drive.Trace().front(), "INQUIRY") << "a retry asks INQUIRY first";
+      EXPECT_EQ(drive.Trace().at(1), "GEOMETRY") << "then connects";
     }
     drive.ClearLog();
     link.storage.Clock().Advance(1h);
@@ -349,6 +358,52 @@ TEST(LinkBusy, TheLinksOwnRetriesAreFewAndNeverAskAConnectedRecorder) {
     EXPECT_TRUE(drive.Trace().empty());
     EXPECT_TRUE(link.device->Stop()) << "the worker ends at once";
   }
+}
+
+// A recorder not ready at its connect is unplugged, and a USB stick takes
+// its letter before the removal is seen: each retry asks INQUIRY first.
+// The first finds no recorder there, and the stick is sent nothing else.
+TEST(LinkBusy, EveryRetryAsksInquiryFirst) {
+  LinkFixture link;
+  ClockLooks looks(link);
+  EmulatedDrive& drive = AddRecorder(link.storage, kModelII, kRecorderWeek);
+  drive.AddFault(NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_IDENTITY, 0, -1));
+  link.Start();
+  ASSERT_TRUE(link.Connect());
+  ASSERT_EQ(link.ReportIds(), Ids{MSG_DISCONNECTED}) << "not usable";
+
+  EmulatedDrive& stick = link.storage.AddDrive('E', true);
+  for (const std::chrono::seconds pause : kConnectRetryPauses) {
+    link.storage.Clock().Advance(pause);
+    ASSERT_TRUE(looks.WaitForTwoMore());
+    ASSERT_TRUE(link.Settle());
+  }
+  EXPECT_EQ(stick.Trace(), Trace{"INQUIRY"});
+  EXPECT_EQ(link.device->Drives().Count(), 0) << "no recorder there";
+  EXPECT_EQ(link.ReportIds(), Ids{MSG_DISCONNECTED});
+}
+
+// The first INQUIRY to an arriving recorder gets no answer: a kernel resets
+// a device that held a command past its time-out, and sends no event once
+// it answers again. The link tries it as it tries a failed connect, and
+// connects it.
+TEST(LinkBusy, AFirstInquiryThatTimedOutIsRetried) {
+  LinkFixture link;
+  EmulatedDrive& drive = AddRecorder(link.storage, kModelII, kRecorderWeek);
+  drive.AddFault(TimedOutFault(EmulatedCommandKind::kInquiry));
+  link.Start();
+  link.device->ScanDrives();
+  ASSERT_TRUE(link.Settle());
+  EXPECT_EQ(drive.Trace(), Trace{"INQUIRY"});
+  EXPECT_TRUE(link.ReportIds().empty());
+
+  link.storage.Clock().Advance(2s);
+  ASSERT_TRUE(link.WaitForReports(1)) << "never tried again: not connected";
+  ASSERT_TRUE(link.Settle());
+  EXPECT_EQ(link.ReportIds(), Ids{MSG_DATA_READY});
+  EXPECT_EQ(link.Reports().back().modelId, kModelTM5190);
+  EXPECT_EQ(link.bridge->CurrentDrive(), 'E');
+  EXPECT_EQ(HeldTasks(link.info), kRecorderWeek);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ using test_support::EmulatedCommand;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
 using test_support::EmulatedFault;
+using test_support::NotReadyFault;
+using test_support::BecomingReadyFault;
 using Ids = std::vector<int32_t>;
 using Trace = std::vector<std::string>;
 
@@ -142,6 +144,81 @@ TEST(LinkSwap, AnIdentityUnreadableBeforeTheFirstWriteRefusesTheSync) {
   EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_DATA_READY}));
   EXPECT_EQ(link.Reports().back().result, SyncResult::kRefused);
   EXPECT_EQ(link.Reports().back().modelId, 7) << "still the connected recorder";
+}
+
+// A read whose identity could not be read names no recorder: another one,
+// put under the connected one's letter with no removal seen and unable to
+// say who it is at any check, meets a sync. The sync is refused with nothing
+// written, and nothing its re-read read is taken: the link holds the
+// connected recorder's settings, clock and week, and none of the other's
+// becomes the user's edit. Once the connected recorder answers there again,
+// the next sync is confirmed and it keeps its own week. With every page of
+// the other busy (the control) nothing is read at all.
+TEST(LinkSwap, AReadThatCannotSayWhoAnswersTakesNothing) {
+  EmulatedFault becoming = BecomingReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_IDENTITY);
+  becoming.busyFor = std::chrono::seconds(7);
+  EmulatedFault everyPage = NotReadyFault(EmulatedCommandKind::kModeSense, 0, 0, -1);
+  everyPage.page.reset();
+  const struct Busy {
+    const char* what;
+    EmulatedFault fault;
+  } busies[] = {
+      {"its identity NOT READY at every try",
+       NotReadyFault(EmulatedCommandKind::kModeSense, MODE_PAGE_IDENTITY, 0, -1)},
+      {"its identity becoming ready for 7 s", becoming},
+      {"every page NOT READY (control)", everyPage},
+  };
+  const Slots aWeek = {3, 59, 115};
+  const Slots bWeek = {9, 65, 121};
+  for (const Busy& busy : busies) {
+    for (const bool rescans : {false, true}) {
+      SCOPED_TRACE(std::string(busy.what) + (rescans ? ", rescans seen" : ""));
+      LinkFixture link;
+      EmulatedDrive& a = AddRecorder(link.storage, kModelII, aWeek);
+      SettingsRecord aSettings = ScheduledSettings();
+      aSettings[0] = 1;
+      a.SetPage(MODE_PAGE_SETTINGS, std::vector<uint8_t>(aSettings.begin(), aSettings.end()));
+      link.Start();
+      ASSERT_TRUE(link.Connect());
+      SettingsRecord held;
+      int64_t clock;
+      {
+        std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
+        held = link.info.settings;
+        clock = link.info.clock;
+      }
+
+      EmulatedDrive& b = AddRecorder(link.storage, kRq2936, bWeek);  // in A's place
+      SettingsRecord bSettings = ScheduledSettings();
+      bSettings[0] = 9;
+      b.SetPage(MODE_PAGE_SETTINGS, std::vector<uint8_t>(bSettings.begin(), bSettings.end()));
+      b.SetPage(MODE_PAGE_CLOCK, {0x00, 0x00, 0x00, 0x60, 0, 0, 0, 0, 0, 0, 0, 0});
+      b.AddFault(busy.fault);
+      if (rescans) {
+        link.device->ScanDrives();
+        ASSERT_TRUE(link.Settle());
+      }
+      const recorder_test::Report refused =
+          recorder_test::SyncAndSettle(link, [&] { link.bridge->SyncSettings(aSettings); });
+      EXPECT_EQ(refused.result, SyncResult::kRefused);
+      EXPECT_TRUE(Selects(b).empty());
+      EXPECT_EQ(link.ReportIds(), (Ids{MSG_DATA_READY, MSG_DATA_READY})) << "no new connection";
+      EXPECT_EQ(refused.modelId, 7);
+      {
+        std::lock_guard<std::recursive_mutex> guard(link.info.stateLock);
+        EXPECT_EQ(link.info.settings, held) << "byte 0: " << int(link.info.settings[0]);
+        EXPECT_EQ(link.info.clock, clock);
+      }
+      EXPECT_EQ(recorder_test::HeldTasks(link.info), aWeek) << "the week sent, not the other's";
+
+      link.storage.Plug('E', a);  // A answers there again
+      const recorder_test::Report saved =
+          recorder_test::SyncAndSettle(link, [&] { link.bridge->SyncSettings(aSettings); });
+      EXPECT_EQ(saved.result, SyncResult::kConfirmed);
+      EXPECT_EQ(RecorderTasks(a, kModelII.kind), aWeek);
+      EXPECT_EQ(RecorderTasks(b, kRq2936.kind), bWeek);
+    }
+  }
 }
 
 // The commands of each sync, from its first request to its answer: the

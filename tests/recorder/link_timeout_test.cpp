@@ -186,11 +186,13 @@ SettingsRecord ScheduledSettings() {
 }
 
 // The recorder stops answering at one command: that command times out and so
-// would every one after it. The read or sync ends there, the recorder is
-// gone (removed, MSG_DISCONNECTED), and what was queued for it, a clock sync
-// and a removal check included, sends nothing. It is asked again when a
-// drive arrives, and read normally once it answers.
-TEST(LinkTimeout, ARecorderThatStopsAnsweringIsGoneAfterOneTimedOutCommand) {
+// would every one after it. The read or sync ends there. A recorder not yet
+// connected is gone (MSG_DISCONNECTED); a connected one is let go
+// (MSG_LET_GO): it keeps its place and its connection, and what was queued
+// for it, a clock sync included, sends nothing and is answered not done. A
+// removal check asks it INQUIRY alone, which is how a removal is seen. It is
+// asked again when a drive arrives, and read normally once it answers.
+TEST(LinkTimeout, ARecorderThatStopsAnsweringIsAskedNoMoreAfterOneTimedOutCommand) {
   const struct Case {
     const char* what;
     bool sync;  // during a scheduled settings sync, else while connecting
@@ -198,18 +200,27 @@ TEST(LinkTimeout, ARecorderThatStopsAnsweringIsGoneAfterOneTimedOutCommand) {
     uint8_t page;
     std::optional<uint8_t> subpage;
     int skip;          // matching commands before the one it stops at
+    bool letGo;        // connected when it stopped answering
+    size_t refused;    // writes answered not written
     Ids windowSees;    // the reports from the connect or the sync on
+    std::vector<SyncResult> answers;  // of the syncs, in the order they went
   } cases[] = {
-      {"connecting: identity read", false, Kind::kModeSense, MODE_PAGE_IDENTITY, {}, 0, {}},
-      {"connecting: settings read", false, Kind::kModeSense, MODE_PAGE_SETTINGS, {}, 0, {}},
-      {"connecting: reading packet 3", false, Kind::kModeSense, MODE_PAGE_SCHEDULE, 3, 0,
-       {MSG_DISCONNECTED}},
-      {"syncing: settings write", true, Kind::kModeSelect, MODE_PAGE_SETTINGS, {}, 0,
-       {MSG_DISCONNECTED}},
-      {"syncing: writing packet 5", true, Kind::kModeSelect, MODE_PAGE_SCHEDULE, {}, 2,
-       {MSG_DISCONNECTED}},
-      {"syncing: re-reading packet 3", true, Kind::kModeSense, MODE_PAGE_SCHEDULE, 3, 0,
-       {MSG_DISCONNECTED}},
+      {"connecting: identity read", false, Kind::kModeSense, MODE_PAGE_IDENTITY, {}, 0, false, 0,
+       {}, {}},
+      {"connecting: settings read", false, Kind::kModeSense, MODE_PAGE_SETTINGS, {}, 0, false, 0,
+       {}, {}},
+      {"connecting: reading packet 3", false, Kind::kModeSense, MODE_PAGE_SCHEDULE, 3, 0, true, 0,
+       {MSG_LET_GO}, {}},
+      // The settings were sent and never answered; the packets never went.
+      {"syncing: settings write", true, Kind::kModeSelect, MODE_PAGE_SETTINGS, {}, 0, true, 8 + 1,
+       {MSG_LET_GO, MSG_LET_GO, MSG_LET_GO}, {SyncResult::kRefused, SyncResult::kRefused}},
+      {"syncing: writing packet 5", true, Kind::kModeSelect, MODE_PAGE_SCHEDULE, {}, 2, true,
+       5 + 1, {MSG_LET_GO, MSG_LET_GO, MSG_LET_GO},
+       {SyncResult::kRefused, SyncResult::kRefused}},
+      // Every write taken; packets 3 to 7 not read back.
+      {"syncing: re-reading packet 3", true, Kind::kModeSense, MODE_PAGE_SCHEDULE, 3, 0, true, 1,
+       {MSG_LET_GO, MSG_LET_GO, MSG_LET_GO},
+       {SyncResult::kUnconfirmed, SyncResult::kRefused}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,17 +271,32 @@ TEST(LinkTimeout, ARecorderThatStopsAnsweringIsGoneAfterOneTimedOutCommand) {
     if (c.sync) link.bridge->SyncTime(int64_t{1700000000});
     link.device->RecheckDrives();
     gate.Open();
-    ASSERT_TRUE(recorder_test::WaitUntil([&] { return sent.Count(MSG_DISCONNECTED, 'E') != 0; }));
+    const int32_t told = c.letGo ? MSG_LET_GO : MSG_DISCONNECTED;
+    ASSERT_TRUE(recorder_test::WaitUntil([&] { return sent.Count(told, 'E') != 0; }));
     ASSERT_TRUE(link.Settle());
 
-    EXPECT_EQ(drive.Commands().size(), commandsUpToIt) << "nothing after the timed-out command";
-    EXPECT_EQ(sent.Count(MSG_DISCONNECTED, 'E'), 1u);
+    const std::vector<EmulatedCommand> commands = drive.Commands();
+    ASSERT_GE(commands.size(), commandsUpToIt);
+    Trace after;
+    for (size_t i = commandsUpToIt; i < commands.size(); ++i) {
+      after.push_back(test_support::Describe(commands[i]));
+    }
+    EXPECT_EQ(after, c.letGo ? Trace{"INQUIRY"} : Trace{})
+        << "nothing after the timed-out command but the removal check's INQUIRY";
+    EXPECT_EQ(sent.Count(MSG_DISCONNECTED, 'E'), c.letGo ? 0u : 1u);
+    EXPECT_EQ(sent.Count(MSG_LET_GO, 'E'), c.letGo ? 1u + c.answers.size() : 0u);
     EXPECT_EQ(sent.Count(MSG_DATA_READY, 'E'), dataUpToIt) << "no record of a read cut short";
-    EXPECT_EQ(sent.Count(MSG_WRITE_FAILED, 'E'), 0u);
+    EXPECT_EQ(sent.Count(MSG_WRITE_FAILED, 'E'), c.refused);
+    const std::vector<recorder_test::Report> reports = link.Reports();
     const Ids ids = link.ReportIds();
     EXPECT_EQ(Ids(ids.begin() + static_cast<long>(reportsBefore), ids.end()), c.windowSees);
-    EXPECT_EQ(link.bridge->CurrentDrive(), 0);
-    EXPECT_EQ(link.device->Drives().Count(), 0);
+    std::vector<SyncResult> answers;
+    for (size_t i = reportsBefore; i < reports.size(); ++i) {
+      if (reports[i].syncTag != 0) answers.push_back(reports[i].result);
+    }
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(link.bridge->CurrentDrive(), c.letGo ? 'E' : 0);
+    EXPECT_EQ(link.device->Drives().Count(), c.letGo ? 1 : 0);
 
     // Another drive's arrival asks it once, and it still does not answer.
     drive.ClearLog();
@@ -279,7 +305,8 @@ TEST(LinkTimeout, ARecorderThatStopsAnsweringIsGoneAfterOneTimedOutCommand) {
     EXPECT_EQ(drive.Trace(), Trace{"INQUIRY"});
     EXPECT_EQ(link.ReportIds(), ids);
 
-    // Plugged in again, it answers and is read like any new recorder.
+    // Plugged in again, with no removal seen, it answers and is read: the
+    // connection let go taken up, or a new one.
     drive.SetCommandHook({});
     drive.ClearFaults();
     link.storage.Remove('E');

@@ -36,6 +36,11 @@ DesktopHandler Handler(const std::string& exec, const char* icon = "fake-icon") 
 
 TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
   const std::string f = "/w/K.msi";
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  std::string relativeEnv;  // from this folder
+  for (const fs::path& name : fs::current_path().relative_path())
+    if (!name.empty()) relativeEnv += "../";
+  relativeEnv += "usr/bin/env";
   struct Case {
     std::string exec;               // as the key file gives it
     std::vector<std::string> args;  // empty: nothing may run
@@ -127,11 +132,46 @@ TEST(DesktopHandler, ExecArgumentsByTheDesktopEntryRules) {
       // Any other program named env is a program like any other.
       {"/opt/x/env A=B %f", {"/opt/x/env", "A=B", f}},
       {"/opt/x/env", {"/opt/x/env", f}},
+      // env that starts env again, found as env finds it (after its options
+      // and assignments, on its PATH, from the folder of its -C): the words
+      // of the env it starts may be any of the line's.
+      {"env env %f", {}},
+      {"env env wine %f", {}},
+      {"env -- env -- %f", {}},
+      {"env -i env %f", {}},                 // no PATH: env looks in /bin:/usr/bin
+      {"env -u PATH env %f", {}},
+      {"env PATH=/usr/bin env %f", {}},
+      {"env A=B /usr/bin/env wine %f", {}},
+      {"env -C /usr/bin ./env %f", {}},
+      {"env --chdir=/ usr/bin/env %f", {}},
+      {"env -C/usr -- bin/env A=B wine %f", {}},
+      {"/usr/bin/env -- /bin/env -i %f", {}},
+      {"env \"" + desktop.linkToEnv.string() + "\" wine %f", {}},
+      // The system's env by another way than its name: a relative path to it,
+      // a link to it: read as env.
+      {relativeEnv + " %f", {}},
+      {"\"" + desktop.linkToEnv.string() + "\" %f", {}},
+      {"\"" + desktop.linkToEnv.string() + "\" -i wine %f", {desktop.linkToEnv.string(), "-i", "wine", f}},
+      // Where env's search finds no env, nothing of env's runs again.
+      {"env PATH=/kemrith-no-such-folder env wine %f", {"env", "PATH=/kemrith-no-such-folder", "env", "wine", f}},
+      {"env -C /kemrith-no-such-folder ./env wine %f", {"env", "-C", "/kemrith-no-such-folder", "./env", "wine", f}},
+      // Other programs that run their arguments are the handler's own choice.
+      {"nice env %f", {"nice", "env", f}},
+      {"sh -c 'exec \"$0\" \"$@\"' env %f", {"sh", "-c", "exec \"$0\" \"$@\"", "env", f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exec);
     EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler(c.exec), f)), c.args);
   }
+  // A relative path from the entry's folder (its Path), where the start runs it.
+  DesktopHandler fromFolder = Handler("./env %f");
+  fromFolder.workingDirectory = "/usr/bin";
+  EXPECT_TRUE(DesktopHandlerArguments(fromFolder, f).IsEmpty());
+  fromFolder.exec = "env -C .. bin/env %f";
+  EXPECT_TRUE(DesktopHandlerArguments(fromFolder, f).IsEmpty());
+  fromFolder.workingDirectory = "/";
+  fromFolder.exec = "./env wine %f";  // no env there: not env, whatever its name
+  EXPECT_EQ(ToStd(DesktopHandlerArguments(fromFolder, f)), (std::vector<std::string>{"./env", "wine", f}));
   // Without an icon %i gives no argument at all.
   EXPECT_EQ(ToStd(DesktopHandlerArguments(Handler("app %i %f", ""), f)),
             (std::vector<std::string>{"app", f}));

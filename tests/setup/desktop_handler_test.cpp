@@ -136,13 +136,15 @@ TEST(DesktopHandler, AFloodOfIdsIsLookedUpOnce) {
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
-// The quickest of up to three lookups, and what it found: a busy machine
-// slows some of them, not all; one within `enough` will do.
+// The quickest of up to three lookups as OK makes them (the handler, then
+// what is missing of one that is not installed), and what it found: a busy
+// machine slows some of them, not all; one within `enough` will do.
 std::chrono::steady_clock::duration TimeLookup(const char* type, std::optional<UninstalledHandler>& found,
                                                std::chrono::steady_clock::duration enough) {
   auto quickest = std::chrono::steady_clock::duration::max();
   for (int i = 0; i < 3 && quickest > enough; ++i) {
     const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FindDesktopHandler(type)) << type;
     found = FindUninstalledHandler(type);
     quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
   }
@@ -151,39 +153,11 @@ std::chrono::steady_clock::duration TimeLookup(const char* type, std::optional<U
 
 // Twenty ids in a list cost the lookup at most about twice what one id
 // does, whether they are links to one huge hidden entry or entries of their
-// own: each entry is read up to a real entry's size at most, and all of them
-// up to twice that. An entry past either bound is one that cannot be read.
+// own, on the whole path that OK takes: each entry is read up to a real
+// entry's size at most, and all of them up to twice that. An entry past
+// either bound is one that cannot be read.
 TEST(DesktopHandler, TwentyIdsCostAtMostAboutTwiceOne) {
-  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
-  const fs::path apps = desktop.dataHome / "applications";
-  const fs::path folder = apps / "kemrith-many";  // ids kemrith-many-<name>.desktop
-  fs::create_directories(folder);
-  const auto entry = [](size_t size) {
-    std::string text = "[Desktop Entry]\nType=Application\nName=Many\nExec=true %f\nHidden=true\n";
-    const std::string key = "X-Padding=";
-    text += key + std::string(size - text.size() - key.size() - 1, 'x') + "\n";
-    return text;
-  };
-  // Just within what a lookup read of one entry before.
-  std::ofstream(folder / "huge.desktop", std::ios::binary) << entry((size_t{16} << 20) - 1024);
-  const auto write = [&](const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  };
-  std::string hugeIds, ownIds;
-  for (int i = 0; i < 20; ++i) {
-    const std::string n = std::to_string(i);
-    fs::create_symlink("huge.desktop", folder / ("link-" + n + ".desktop"));
-    write(folder / ("own-" + n + ".desktop"), entry(60 << 10));  // within an entry's bound
-    hugeIds += "kemrith-many-link-" + n + ".desktop;";
-    ownIds += "kemrith-many-own-" + n + ".desktop;";
-  }
-  write(apps / "mimeapps.list",
-        "[Default Applications]\n"
-        "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
-        "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
-        "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
-        "application/x-kemrith-owntwenty=" + ownIds + "\n");
-
+  const setup_test::TwentyIds ids;
   using Fault = UninstalledHandler::Fault;
   const struct {
     const char* what;
@@ -218,8 +192,51 @@ TEST(DesktopHandler, TwentyIdsCostAtMostAboutTwiceOne) {
       EXPECT_EQ((*found)->desktopId, id);
     }
   }
-  fs::remove_all(folder);
-  fs::remove(apps / "mimeapps.list");
+}
+
+// A FIFO as the registered entry, as the user's mimeapps.list or as an
+// applications folder's cache holds no lookup up: no read of the desktop's
+// files waits. A list or cache that is no regular file counts as absent, an
+// entry that is none as one that cannot be found.
+TEST(DesktopHandler, AFifoAmongTheListsAndEntriesHoldsNothingUp) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  struct Found {
+    std::optional<DesktopHandler> handler;
+    std::optional<UninstalledHandler> missing;
+  };
+  const auto lookUp = [](const char* type) {
+    return [type] { return Found{FindDesktopHandler(type), FindUninstalledHandler(type)}; };
+  };
+  const std::chrono::milliseconds limit = std::chrono::seconds(5 * test_support::kTimeScale);
+  bool waited = false;
+  {
+    SCOPED_TRACE("the entry");
+    const Found found = setup_test::WithoutWaitingOn(desktop.fifoEntry, limit, waited,
+                                                     lookUp("application/x-kemrith-fifoentry"));
+    EXPECT_FALSE(waited) << "the lookup waits for a writer of " << desktop.fifoEntry;
+    EXPECT_FALSE(found.handler);
+    ASSERT_TRUE(found.missing);
+    EXPECT_EQ(found.missing->fault, UninstalledHandler::Fault::kEntryGone);
+    EXPECT_EQ(found.missing->desktopId, "kemrith-fifo-entry.desktop");
+  }
+  const struct {
+    fs::path file;
+    const char* type;
+    const char* handler;  // what is still found without the file
+  } lists[] = {
+      // The applications cache still registers the .msi opener.
+      {desktop.configHome / "mimeapps.list", "application/x-msi", "Fake Wine Installer"},
+      // mimeapps.list still makes "Chosen" the default.
+      {desktop.dataHome / "applications" / "mimeinfo.cache", "application/x-kemrith-chosen", "Chosen"},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.file.string());
+    const setup_test::FifoInPlaceOf fifo(list.file);
+    const Found found = setup_test::WithoutWaitingOn(list.file, limit, waited, lookUp(list.type));
+    EXPECT_FALSE(waited) << "the lookup waits for a writer of " << list.file;
+    ASSERT_TRUE(found.handler);
+    EXPECT_EQ(found.handler->name, list.handler);
+  }
 }
 
 }  // namespace

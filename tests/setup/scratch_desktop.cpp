@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/support/wait_limit.h"
@@ -37,6 +39,15 @@ void MakeBrokenLoaderProgram(ScratchDesktop& d) {
   d.brokenLoaderProgram = d.root / "Program Files" / "Broken Loader" / "wine";
   WriteFile(d.brokenLoaderProgram, program);
   fs::permissions(d.brokenLoaderProgram, fs::perms::owner_all);
+}
+
+// "../" as many times as it takes from the folder to the root.
+std::string RelativeToRoot(const fs::path& folder) {
+  std::string up;
+  for (const fs::path& name : folder.relative_path()) {
+    if (!name.empty()) up += "../";
+  }
+  return up;
 }
 
 struct Opener {
@@ -87,6 +98,9 @@ class ScratchDesktopOwner {
     d.wrapperEnv = d.root / "Wrapper Bin" / "env";
     fs::create_directories(d.wrapperEnv.parent_path());
     fs::create_symlink(d.installer, d.wrapperEnv);
+    d.linkToEnv = d.root / "My Bin" / "run-it";
+    fs::create_directories(d.linkToEnv.parent_path());
+    fs::create_symlink("/usr/bin/env", d.linkToEnv);
     MakeBrokenLoaderProgram(d);
     d.outsideFifo = d.root / "outside-fifo.desktop";
     if (mkfifo(d.outsideFifo.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
@@ -94,6 +108,10 @@ class ScratchDesktopOwner {
                                 d.goneProgram.string() + "\" %f\n";
     WriteFile(d.dataHome / "outside.desktop", outside);
     WriteFile(d.root / "outside.desktop", outside);
+    // A FIFO as the entry of a registered id, in the applications folder.
+    d.fifoEntry = d.dataHome / "applications" / "kemrith-fifo-entry.desktop";
+    fs::create_directories(d.fifoEntry.parent_path());
+    if (mkfifo(d.fifoEntry.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
 
     // In the file: \\ before " $ \ (the key file's escape of the Exec quoting's
     // backslash) and %% for a per cent sign.
@@ -145,6 +163,13 @@ class ScratchDesktopOwner {
         {"kemrith-env-ignore-dash.desktop", "Env Ignore Dash", "env -i -- - %f"},
         {"kemrith-env-dash-assign.desktop", "Env Dash Assign", "/usr/bin/env -- - A=B %f"},
         {"kemrith-env-unset-dash.desktop", "Env Unset Dash", "env -u X -- - %f"},
+        {"kemrith-env-env.desktop", "Env Env", "env env %f"},
+        {"kemrith-env-dash-env.desktop", "Env Dash Env", "env -- env -- %f"},
+        {"kemrith-env-ignore-env.desktop", "Env Ignore Env", "env -i env %f"},
+        {"kemrith-env-chdir-env.desktop", "Env Chdir Env", "env -C /usr/bin ./env %f"},
+        {"kemrith-env-relative.desktop", "Env Relative", RelativeToRoot(d.handlerFolder) + "usr/bin/env %f",
+         "Path=" + d.handlerFolder.string() + "\n"},
+        {"kemrith-env-link.desktop", "Env Link", "\"" + d.linkToEnv.string() + "\" %f"},
         {"kemrith-wrapper-env.desktop", "Wrapper Env",
          "\"" + d.wrapperEnv.string() + "\" A=B " + installer + " %f"},
         {"kemrith-hidden.desktop", "Hidden Opener", installer + " hidden %f", "Hidden=true\n"},
@@ -184,6 +209,12 @@ class ScratchDesktopOwner {
         {"envignoredash", "application/x-kemrith-envignoredash", "kemrith-env-ignore-dash.desktop;"},
         {"envdashassign", "application/x-kemrith-envdashassign", "kemrith-env-dash-assign.desktop;"},
         {"envunsetdash", "application/x-kemrith-envunsetdash", "kemrith-env-unset-dash.desktop;"},
+        {"envenv", "application/x-kemrith-envenv", "kemrith-env-env.desktop;"},
+        {"envdashenv", "application/x-kemrith-envdashenv", "kemrith-env-dash-env.desktop;"},
+        {"envignoreenv", "application/x-kemrith-envignoreenv", "kemrith-env-ignore-env.desktop;"},
+        {"envchdirenv", "application/x-kemrith-envchdirenv", "kemrith-env-chdir-env.desktop;"},
+        {"envrelative", "application/x-kemrith-envrelative", "kemrith-env-relative.desktop;"},
+        {"envlink", "application/x-kemrith-envlink", "kemrith-env-link.desktop;"},
         {"wrapper", "application/x-kemrith-wrapper", "kemrith-wrapper-env.desktop;"},
         {"hidden", "application/x-kemrith-hidden", ""},          // mimeapps.list's default
         {"hiddennext", "application/x-kemrith-hiddennext", "kemrith-chosen.desktop;"},
@@ -195,6 +226,9 @@ class ScratchDesktopOwner {
         {"fifo", "application/x-kemrith-fifo", ""},
         {"dashed", "application/x-kemrith-dashed", ""},
         {"flood", "application/x-kemrith-flood", ""},
+        {"hugeone", "application/x-kemrith-hugeone", ""},  // TwentyIds' list
+        {"hugetwenty", "application/x-kemrith-hugetwenty", ""},
+        {"fifoentry", "application/x-kemrith-fifoentry", "kemrith-fifo-entry.desktop;"},
     };
     // The types as a package (or Wine) adds them to the user's MIME database;
     // .msi is the system's own.
@@ -264,8 +298,59 @@ class ScratchDesktopOwner {
 // Before main: see the header.
 const ScratchDesktopOwner g_desktop;
 
+fs::path ManyFolder() { return g_desktop.desktop().dataHome / "applications" / "kemrith-many"; }
+fs::path ManyList() { return g_desktop.desktop().dataHome / "applications" / "mimeapps.list"; }
+
 }  // namespace
 
 const ScratchDesktop& Desktop() { return g_desktop.desktop(); }
+
+TwentyIds::TwentyIds() {
+  const fs::path folder = ManyFolder();  // ids kemrith-many-<name>.desktop
+  fs::create_directories(folder);
+  const auto entry = [](size_t size) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Many\nExec=true %f\nHidden=true\n";
+    const std::string key = "X-Padding=";
+    text += key + std::string(size - text.size() - key.size() - 1, 'x') + "\n";
+    return text;
+  };
+  // Just within what a lookup read of one entry before.
+  WriteFile(folder / "huge.desktop", entry((size_t{16} << 20) - 1024));
+  std::string hugeIds, ownIds;
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(i);
+    fs::create_symlink("huge.desktop", folder / ("link-" + n + ".desktop"));
+    WriteFile(folder / ("own-" + n + ".desktop"), entry(60 << 10));  // within an entry's bound
+    hugeIds += "kemrith-many-link-" + n + ".desktop;";
+    ownIds += "kemrith-many-own-" + n + ".desktop;";
+  }
+  // Associations rather than defaults: GIO reads every one of them in full
+  // when the first, its default, is hidden.
+  WriteFile(ManyList(),
+            "[Added Associations]\n"
+            "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
+            "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
+            "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
+            "application/x-kemrith-owntwenty=" + ownIds + "\n");
+}
+
+TwentyIds::~TwentyIds() {
+  std::error_code ec;
+  fs::remove_all(ManyFolder(), ec);
+  fs::remove(ManyList(), ec);
+}
+
+FifoInPlaceOf::FifoInPlaceOf(fs::path file) : m_file(std::move(file)), m_aside(m_file.string() + ".aside") {
+  std::error_code ec;
+  fs::rename(m_file, m_aside, ec);
+  if (ec) m_aside.clear();
+  if (mkfifo(m_file.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
+}
+
+FifoInPlaceOf::~FifoInPlaceOf() {
+  std::error_code ec;
+  fs::remove(m_file, ec);
+  if (!m_aside.empty()) fs::rename(m_aside, m_file, ec);
+}
 
 }  // namespace setup_test

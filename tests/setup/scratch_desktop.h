@@ -30,6 +30,11 @@
 //   .envdash, .envignoredash, .envdashassign, .envunsetdash
 //               the same after "--" and a lone "-" (env's -i): env -- - %f,
 //               env -i -- - %f, /usr/bin/env -- - A=B %f, env -u X -- - %f
+//   .envenv, .envdashenv, .envignoreenv, .envchdirenv, .envrelative, .envlink
+//               openers whose env starts env again, or whose program is env by
+//               another way to it: env env %f, env -- env -- %f, env -i env %f,
+//               env -C /usr/bin ./env %f, a path to /usr/bin/env relative to
+//               the entry's Path, and <linkToEnv> %f
 //   .wrapper    an opener whose program is a wrapper of the user's named env
 //               (the fake installer under another name): <wrapperEnv> A=B
 //               <installer> %f
@@ -44,13 +49,20 @@
 //               mimeapps.list names entries outside the applications folders:
 //               ../outside.desktop, <root>/outside.desktop, <root>/outside-fifo.desktop
 //               (a FIFO); .dashed: ..-outside.desktop, a plain id of no entry
+//   .fifoentry  the applications cache registers an entry that is a FIFO
+//   .hugeone, .hugetwenty  types for TwentyIds below
 //   .flood      mimeapps.list lists a 400-dash id 5,000 times (4 MB), of an
 //               entry 400 folders deep that is no application
 //
 // The theme folder holds two dark themes, Adwaita-dark and KemrithNight; with
 // KEMRITH_TEST_PREFER_DARK=1 GTK's settings file asks for the dark variant.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace setup_test {
@@ -66,10 +78,12 @@ struct ScratchDesktop {
   std::filesystem::path brokenProgram;  // the .broken openers' script
   std::filesystem::path missingFolder;  // the .nofolder opener's Path
   std::filesystem::path wrapperEnv;   // the .wrapper opener's program, named env
+  std::filesystem::path linkToEnv;    // a link of the user's to /usr/bin/env, named otherwise
   std::filesystem::path brokenLoaderProgram;  // the .brokenloader opener's program;
                                               // empty when it could not be made
   std::string missingLoader;          // the loader it names
   std::filesystem::path outsideFifo;  // the .fifo opener's entry
+  std::filesystem::path fifoEntry;    // the .fifoentry opener's entry, a FIFO in the applications folder
   std::string floodId;                // the id the .flood list repeats
   std::filesystem::path record;       // the fake installer's WINEPREFIX, folder and arguments,
                                       // NUL-separated
@@ -81,5 +95,51 @@ struct ScratchDesktop {
 };
 
 const ScratchDesktop& Desktop();
+
+// Twenty ids in a list of the applications folder (kemrith-many-*), for
+// types .hugeone and .hugetwenty (one and twenty links to one hidden entry
+// just within 16 MiB) and .ownone and .owntwenty (one and twenty hidden
+// entries of 60 KiB of their own). Made for as long as it lives.
+class TwentyIds {
+ public:
+  TwentyIds();
+  ~TwentyIds();
+  TwentyIds(const TwentyIds&) = delete;
+  TwentyIds& operator=(const TwentyIds&) = delete;
+};
+
+// A FIFO in the place of a file of the desktop's, for as long as it lives;
+// the file is put back afterwards.
+class FifoInPlaceOf {
+ public:
+  explicit FifoInPlaceOf(std::filesystem::path file);
+  ~FifoInPlaceOf();
+  FifoInPlaceOf(const FifoInPlaceOf&) = delete;
+  FifoInPlaceOf& operator=(const FifoInPlaceOf&) = delete;
+  const std::filesystem::path& path() const { return m_file; }
+
+ private:
+  std::filesystem::path m_file, m_aside;
+};
+
+// Runs `lookup` on a thread of its own. Should it still wait after `limit`,
+// a writer opens the FIFO and goes, over and over, until it ends (a blocking
+// read of the FIFO ends with each): `waited` tells, and the test fails
+// rather than hangs.
+template <typename Lookup>
+auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,
+                      Lookup lookup);
+
+template <typename Lookup>
+auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,
+                      Lookup lookup) {
+  auto done = std::async(std::launch::async, lookup);
+  waited = done.wait_for(limit) != std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  }
+  return done.get();
+}
 
 }  // namespace setup_test

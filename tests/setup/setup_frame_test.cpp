@@ -2,11 +2,18 @@
 // opener, and the real run through a fake installer registered for .msi the
 // way a desktop registers Wine's (tests/setup/scratch_desktop.h).
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -347,6 +354,13 @@ TEST_F(SetupWindow, ThePackageIsNeverTheProgram) {
       {"envignoredash", "Env Ignore Dash", "kemrith-env-ignore-dash.desktop"},    // env -i -- - %f
       {"envdashassign", "Env Dash Assign", "kemrith-env-dash-assign.desktop"},    // /usr/bin/env -- - A=B %f
       {"envunsetdash", "Env Unset Dash", "kemrith-env-unset-dash.desktop"},       // env -u X -- - %f
+      // env that starts env again, and env reached by another way than its name.
+      {"envenv", "Env Env", "kemrith-env-env.desktop"},                    // env env %f
+      {"envdashenv", "Env Dash Env", "kemrith-env-dash-env.desktop"},      // env -- env -- %f
+      {"envignoreenv", "Env Ignore Env", "kemrith-env-ignore-env.desktop"},  // env -i env %f
+      {"envchdirenv", "Env Chdir Env", "kemrith-env-chdir-env.desktop"},   // env -C /usr/bin ./env %f
+      {"envrelative", "Env Relative", "kemrith-env-relative.desktop"},     // ../../usr/bin/env %f from its Path
+      {"envlink", "Env Link", "kemrith-env-link.desktop"},                 // a link to env of the user's
   };
   for (const int selection : {0, 3}) {
     for (const Case& c : cases) {
@@ -369,6 +383,90 @@ TEST_F(SetupWindow, ThePackageIsNeverTheProgram) {
                 (desktop.dataHome / "applications" / c.entry).string() + ").");
       EXPECT_TRUE(Gone(frame));
     }
+  }
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// OK's whole path, to its message box, with twenty ids of one huge hidden
+// entry costs at most about twice what it does with one id: what the lookup
+// reads of the desktop's files is bounded however many ids a list holds.
+TEST_F(SetupWindow, TwentyHiddenIdsCostOkAboutTwiceOne) {
+  const setup_test::TwentyIds ids;
+  using Clock = std::chrono::steady_clock;
+  // The quickest of up to three runs: a busy machine slows some, not all.
+  const auto timeOk = [&](const char* extension, Clock::duration enough) {
+    auto quickest = Clock::duration::max();
+    for (int i = 0; i < 3 && quickest > enough; ++i) {
+      wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({std::string("Kemrith1011.") + extension});
+      test_support::Pump();
+      const auto start = Clock::now();
+      const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
+      quickest = std::min(quickest, Clock::now() - start);
+      if (box) {
+        EXPECT_EQ(box->message.utf8_string(),
+                  std::string("The installer package \"Kemrith1011.") + extension + "\" cannot be opened "
+                  "on this system:\n\"kemrith-many-link-0.desktop\", registered to open \"." + extension +
+                  "\" files, is not installed: its desktop entry cannot be found.");
+      }
+      EXPECT_TRUE(Gone(frame));
+    }
+    return quickest;
+  };
+  const auto one = timeOk("hugeone", Clock::duration::zero());
+  const auto limit = 2 * one + std::chrono::milliseconds(100 * test_support::kTimeScale);
+  const auto twenty = timeOk("hugetwenty", limit);
+  EXPECT_LE(twenty, limit) << std::chrono::duration_cast<std::chrono::milliseconds>(twenty).count()
+                           << " ms for twenty, " << std::chrono::duration_cast<std::chrono::milliseconds>(one).count()
+                           << " ms for one";
+  EXPECT_FALSE(RecordedArguments());
+}
+
+// A FIFO as the registered entry, as the user's mimeapps.list or as the
+// applications folder's cache: OK is answered within seconds, by the box of
+// what is left. Should OK wait for a writer, one comes after the limit, over
+// and over, so that the test fails rather than hangs.
+TEST_F(SetupWindow, AFifoAmongTheListsAndEntriesIsAnsweredWithinSeconds) {
+  const setup_test::ScratchDesktop& desktop = setup_test::Desktop();
+  const struct {
+    const char* package;
+    fs::path fifo;
+    bool put;  // the test puts the FIFO in the file's place; else it is there
+    std::string reason;
+  } cases[] = {
+      {"Kemrith1011.fifoentry", desktop.fifoEntry, false,
+       "\"kemrith-fifo-entry.desktop\", registered to open \".fifoentry\" files, is not installed: its "
+       "desktop entry cannot be found."},
+      {"Kemrith1011.nohandler", desktop.configHome / "mimeapps.list", true,
+       "no program is registered to open \".nohandler\" files."},
+      {"Kemrith1011.nohandler", desktop.dataHome / "applications" / "mimeinfo.cache", true,
+       "no program is registered to open \".nohandler\" files."},
+  };
+  const std::chrono::seconds limit(5 * test_support::kTimeScale);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo.string());
+    std::optional<setup_test::FifoInPlaceOf> fifo;
+    if (c.put) fifo.emplace(c.fifo);
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({c.package});
+    test_support::Pump();
+    std::promise<void> answered;
+    bool waited = false;
+    std::thread writer([&, done = answered.get_future()] {
+      if (done.wait_for(limit) == std::future_status::ready) return;
+      waited = true;
+      while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+      }
+    });
+    const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
+    answered.set_value();
+    writer.join();
+    EXPECT_FALSE(waited) << "OK waited for a writer of " << c.fifo;
+    if (box) {
+      EXPECT_EQ(box->message.utf8_string(), std::string("The installer package \"") + c.package +
+                                                "\" cannot be opened on this system:\n" + c.reason);
+    }
+    EXPECT_TRUE(Gone(frame));
   }
   EXPECT_FALSE(RecordedArguments());
 }

@@ -370,6 +370,17 @@ EmulatedFault BecomingReadyFault(EmulatedCommandKind kind, uint8_t page, int ski
   return fault;
 }
 
+EmulatedFault TimedOutFault(EmulatedCommandKind kind, std::optional<uint8_t> page, int skip,
+                            int times) {
+  EmulatedFault fault;
+  fault.action = EmulatedFault::Action::kTimedOut;
+  fault.kind = kind;
+  fault.page = page;
+  fault.skip = skip;
+  fault.times = times;
+  return fault;
+}
+
 CommandGate::CommandGate(EmulatedDrive& drive, Match match)
     : m_drive(drive), m_state(std::make_shared<State>()) {
   m_state->match = std::move(match);

@@ -97,6 +97,11 @@ EmulatedFault NotReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0
 // The same with "becoming ready" (ASC 04, ASCQ 01): it asks to be asked again.
 EmulatedFault BecomingReadyFault(EmulatedCommandKind kind, uint8_t page, int skip = 0,
                                  int times = 1);
+// No answer within the time-out for the commands of `kind` (on `page`, unless
+// none is given), after `skip` of them, `times` times; then they are
+// answered again, as a recorder the kernel reset answers.
+EmulatedFault TimedOutFault(EmulatedCommandKind kind, std::optional<uint8_t> page = std::nullopt,
+                            int skip = 0, int times = 1);
 
 // The entries of a drive's root and of its folders, as names in file-system
 // order (the order they were added; a rename keeps the place).

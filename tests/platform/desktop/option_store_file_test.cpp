@@ -14,12 +14,16 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/acl.h>
 
+#include "platform/desktop/option_file.h"
 #include "platform/desktop/option_store.h"
 #include "tests/platform/desktop/option_store_fixture.h"
 
@@ -43,6 +47,7 @@ struct SharedLink {
   bool othersGroup;        // the shared folder's group is another user's
   bool isLink;             // shared/Kemrith.conf is a link to private/secret.conf
   bool saved;
+  const char* acl = nullptr;  // the shared folder's access ACL, in acl(5)'s short text form
 };
 
 class OptionStoreFileTest : public OptionStoreTest {
@@ -212,6 +217,10 @@ TEST_F(OptionStoreFileTest, ALinkToNothingOrToAReadOnlyFileIsLeftAsItWas) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+struct AclFree {
+  void operator()(void* acl) const { acl_free(acl); }
+};
+
 // Another user, for links and folders that are theirs (root gives them).
 constexpr uid_t kOtherUser = 54321;
 constexpr gid_t kOtherGroup = 54321;
@@ -234,6 +243,11 @@ void OptionStoreFileTest::ExpectSharedLinks(const std::vector<SharedLink>& cases
       ASSERT_EQ(::chown((m_root / "shared").c_str(), ::geteuid(), kOtherGroup), 0);
     }
     fs::permissions(m_root / "shared", c.sharedMode);
+    if (c.acl != nullptr) {
+      const std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree> acl(acl_from_text(c.acl));
+      ASSERT_TRUE(acl) << c.acl;
+      ASSERT_EQ(acl_set_file((m_root / "shared").c_str(), ACL_TYPE_ACCESS, acl.get()), 0) << c.acl;
+    }
     MakeLinks({{"config/Tolvi/Kemrith.conf", "/shared/Kemrith.conf"}});
     const auto before = Snapshot();
 
@@ -279,6 +293,75 @@ TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkOfAnotherUsers) {
       {"another user's link in a folder only the user may write", fs::perms(0755), true, false, true, false},
       {"the user's link in a folder another group may write", fs::perms(0775), false, true, true, false},
   });
+}
+
+// Whether the filesystem of `folder` holds access ACLs.
+bool HoldsAcls(const fs::path& folder) {
+  const std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree> acl(
+      acl_from_text("u::rwx,g::r-x,o::r-x,u:54321:r-x,m::r-x"));
+  return acl && acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl.get()) == 0;
+}
+
+// A folder that the user's own group may write is the user's alone only
+// when that group has no other account, listed as a member or as its
+// primary group; and no entry of its ACL may let another account write it.
+// The account databases are the test's own (in /etc's formats), so that
+// this runs alike as root and as a user.
+TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkInAFolderThatAnotherAccountMayWrite) {
+  const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+  const std::string me = "me:x:" + uid + ":" + gid + "::/home/me:/bin/sh\n";
+  const std::string mine = "mine:x:" + gid + ":";
+  // Two system accounts whose primary group is the user's, as a package may make them.
+  const std::string systemAccounts = "backup-a:x:54321:" + gid + "::/:/usr/sbin/nologin\n" +
+                                     "backup-b:x:54322:" + gid + "::/:/usr/sbin/nologin\n";
+  const std::string other = "other:x:54323:54400::/home/other:/bin/sh\n";
+  const std::string aclOtherUser = "u::rwx,g::r-x,o::r-x,u:54321:rwx,m::rwx";
+  const std::string aclMasked = "u::rwx,g::r-x,o::r-x,u:54321:rwx,m::r-x";
+  const std::string aclOtherGroup = "u::rwx,g::r-x,o::r-x,g:54400:rwx,m::rwx";
+  const struct {
+    SharedLink link;
+    std::string passwd, group;
+  } cases[] = {
+      {{"a folder of the user's own group, its one account", fs::perms(0775), false, false, true, true},
+       me, mine + "\n"},
+      {{"a folder of the user's own group, which lists only the user", fs::perms(0775), false, false, true,
+        true},
+       me, mine + "me\n"},
+      {{"a folder of the user's own group, the primary group of two system accounts", fs::perms(02775),
+        false, false, true, false},
+       me + systemAccounts, mine + "\n"},
+      {{"a folder of the user's own group, which lists another member", fs::perms(0775), false, false, true,
+        false},
+       me + other, mine + "me,other\n"},
+      {{"a folder of the user's own group, which lists an account there is not", fs::perms(0775), false,
+        false, true, false},
+       me, mine + "gone\n"},
+      // The ACL's mask shows in the group's bits (0775), not the group's own.
+      {{"a folder whose ACL lets another account write it", fs::perms(0755), false, false, true, false,
+        aclOtherUser.c_str()},
+       me, mine + "\n"},
+      {{"a folder whose ACL names another account, its mask leaving it no writing", fs::perms(0755), false,
+        false, true, true, aclMasked.c_str()},
+       me, mine + "\n"},
+      {{"a folder whose ACL lets a group of another account write it", fs::perms(0755), false, false, true,
+        false, aclOtherGroup.c_str()},
+       me + other, mine + "\nothers:x:54400:\n"},
+  };
+  const fs::path accounts = m_root.string() + "-accounts";
+  fs::create_directories(accounts);
+  struct Reset {
+    ~Reset() { UseAccountFilesForTesting(nullptr, nullptr); }
+  } reset;
+  const bool acls = HoldsAcls(accounts);
+  for (const auto& c : cases) {
+    if (c.link.acl != nullptr && !acls) continue;
+    WriteFile(accounts / "passwd", c.passwd);
+    WriteFile(accounts / "group", c.group);
+    UseAccountFilesForTesting((accounts / "passwd").c_str(), (accounts / "group").c_str());
+    ExpectSharedLinks({c.link});
+  }
+  fs::remove_all(accounts);
+  if (!acls) GTEST_SKIP() << "the ACL rows: the filesystem of " << accounts << " holds no ACLs";
 }
 
 // Runs `save` on a thread of its own while the FIFO's writing end is opened

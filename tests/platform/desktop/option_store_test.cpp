@@ -149,6 +149,35 @@ TEST_F(OptionStoreTest, AHandWrittenFileIsReadAndItsUnknownLinesDoNotBreakIt) {
   EXPECT_NE(ReadFile(StoreFile()).find("Future=qword:12\n"), std::string::npos);
 }
 
+// A file saved with CRLF line ends (by an editor elsewhere): the CR before
+// each line break ends the line with it, and the next save writes the values
+// as they were read, with plain line ends.
+TEST_F(OptionStoreTest, ACrBeforeALineBreakEndsTheLine) {
+  fs::create_directories(StoreFile().parent_path());
+  std::ofstream(StoreFile(), std::ios::binary)
+      << "CurrentLanguage=sz:fr_FR\r\nCurrentSettingsMode=dword:1\r\nLone=sz:a\rb\r\r\n"
+         "Last=sz:end\r";  // no line break after this CR: the value's own
+  OptionKey key;
+  ASSERT_TRUE(key.Open());
+  wxString text;
+  EXPECT_TRUE(key.QueryString("CurrentLanguage", text));
+  EXPECT_EQ(text, "fr_FR");
+  std::uint32_t mode = 0;
+  EXPECT_TRUE(key.QueryDword("CurrentSettingsMode", mode));
+  EXPECT_EQ(mode, 1u);
+  // Only the CR right before the break goes with it.
+  EXPECT_TRUE(key.QueryString("Lone", text));
+  EXPECT_EQ(text, "a\rb\r");
+  EXPECT_TRUE(key.QueryString("Last", text));
+  EXPECT_EQ(text, "end\r");
+
+  ASSERT_TRUE(key.SetString("Other", "x"));
+  const std::string saved = ReadFile(StoreFile());
+  EXPECT_NE(saved.find("\nCurrentLanguage=sz:fr_FR\nCurrentSettingsMode=dword:1\nLone=sz:a\\rb\\r\n"),
+            std::string::npos)
+      << saved;
+}
+
 TEST_F(OptionStoreTest, WritesReplaceTheFileWholeAndKeepOtherWritersValues) {
   OptionKey first, second;
   ASSERT_TRUE(first.Open());

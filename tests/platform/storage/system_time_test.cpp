@@ -46,11 +46,19 @@ TEST(SystemTime, StandardOffsetAndStandardTimeInSeveralZones) {
   }
 }
 
+// The real clock, as the one read: glibc's time() reads the coarse clock,
+// which may still show the second before at a second's turn.
+int64_t RealtimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(SystemTime, NowCanBeReplacedAndRestored) {
-  const int64_t before = int64_t(std::time(nullptr));
+  const int64_t before = RealtimeSeconds();
   const int64_t now = platform::UtcNowSeconds();
   EXPECT_GE(now, before);
-  EXPECT_LE(now, int64_t(std::time(nullptr)));
+  EXPECT_LE(now, RealtimeSeconds());
   platform::SetUtcNowForTesting([] { return int64_t(4294967295); });
   EXPECT_EQ(platform::UtcNowSeconds(), 4294967295);
   platform::SetUtcNowForTesting(nullptr);

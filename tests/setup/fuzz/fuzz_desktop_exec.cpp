@@ -4,15 +4,21 @@
 // Whatever the file is called, it goes in as itself: the arguments for it
 // are those for a plain marker with the marker replaced by it, so it is
 // never split, never filled in again, and never the program or one of the
-// words that decide what runs (env's options, assignments and program), the
-// transform appended after it included. Which words env reads itself is
-// told by a model of GNU env's grammar of its own, written from env(1) and
-// `env --help` (coreutils 9.1), not by Setup's reader. Seeds and a
+// words that decide what runs (env's options, assignments and program, and
+// every word where env runs env again), the transform appended after it
+// included. Which words env reads itself, and which file a word runs, is
+// told by a model of GNU env's grammar and of exec's search of its own,
+// written from env(1), `env --help` (coreutils 9.1) and execvp(3), not by
+// Setup's reader. Seeds and a
 // dictionary: fuzz/seeds/fuzz_desktop_exec/, fuzz/fuzz_desktop_exec.dict.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,19 +58,37 @@ const ManualOption kManual[] = {
     {0, "version", kNoArgument, false, true},
 };
 
+// What the manual's words tell of one env: how many of the words, env's own
+// first, decide what runs, and what env does to find its COMMAND: "-i start
+// with an empty environment", "-u remove variable from the environment",
+// "-C change working directory to DIR", "NAME=VALUE".
+struct ManualReading {
+  size_t decide = 0;
+  size_t command = 0;  // the COMMAND's place; all words when there is none
+  bool empty = false;
+  std::vector<std::string> removed;
+  std::string dir;  // empty: none
+  size_t firstAssignment = 0;
+};
+
 // "env [OPTION]... [-] [NAME=VALUE]... [COMMAND [ARG]...]": how many of the
 // words, env's own first, decide what runs: env's options with their
 // arguments, "A mere - implies -i", the assignments, then the command. All
 // of them where env runs no command: one of its words is no option, the
 // start of several long ones or one without its argument, splits, or runs
 // nothing, or no command follows.
-size_t EnvWordsByTheManual(const std::vector<std::string>& words) {
+ManualReading EnvWordsByTheManual(const std::vector<std::string>& words) {
+  ManualReading reading;
   const size_t all = words.size();
+  reading.decide = reading.command = all;
   size_t next = 1;
   bool splits = false, runsNothing = false;
-  const auto apply = [&](const ManualOption& option) {
+  const auto apply = [&](const ManualOption& option, const std::string& argument) {
     splits = splits || option.splits;
     runsNothing = runsNothing || option.runsNothing;
+    if (option.letter == 'i') reading.empty = true;
+    if (option.letter == 'u') reading.removed.push_back(argument);
+    if (option.letter == 'C') reading.dir = argument.empty() ? "." : argument;
   };
   while (next < all) {
     const std::string word = words[next];
@@ -90,34 +114,91 @@ size_t EnvWordsByTheManual(const std::vector<std::string>& words) {
           ++starts;
         }
       }
-      if (starts != 1) return all;
-      if (equals != std::string::npos && match->argument == kNoArgument) return all;
-      if (equals == std::string::npos && match->argument == kMandatory && next++ == all) return all;
-      apply(*match);
+      if (starts != 1) return reading;
+      if (equals != std::string::npos && match->argument == kNoArgument) return reading;
+      if (equals == std::string::npos && match->argument == kMandatory && next++ == all) return reading;
+      apply(*match, equals != std::string::npos ? word.substr(equals + 1)
+                    : match->argument == kMandatory ? words[next - 1] : "");
       continue;
     }
     for (size_t at = 1; at < word.size(); ++at) {  // getopt: letters, one byte each
       const ManualOption* match = nullptr;
       for (const ManualOption& option : kManual)
         if (option.letter != 0 && option.letter == word[at]) match = &option;
-      if (match == nullptr) return all;
-      apply(*match);
-      if (match->argument != kMandatory) continue;
-      if (at + 1 == word.size() && next++ == all) return all;
+      if (match == nullptr) return reading;
+      if (match->argument != kMandatory) {
+        apply(*match, "");
+        continue;
+      }
+      if (at + 1 == word.size() && next++ == all) return reading;
+      apply(*match, at + 1 < word.size() ? word.substr(at + 1) : words[next - 1]);
       break;
     }
   }
-  if (next < all && words[next] == "-") ++next;
+  if (next < all && words[next] == "-") {
+    reading.empty = true;
+    ++next;
+  }
+  reading.firstAssignment = next;
   while (next < all && words[next].find('=') != std::string::npos) ++next;
-  return next == all || splits || runsNothing ? all : next + 1;
+  if (next == all || splits || runsNothing) return reading;
+  reading.command = next;
+  reading.decide = next + 1;
+  return reading;
 }
 
-// The system's env, as the manual's words are about: "env" on PATH, or a path
-// to /usr/bin/env.
-bool IsEnv(const std::string& word) {
+// The file that exec runs for a command from a working directory: "If the
+// specified filename includes a slash character, then PATH is ignored";
+// else each folder of the search path in turn, an empty one being the
+// working directory (execvp(3)). Empty for none.
+std::filesystem::path FileRun(const std::string& command, const std::filesystem::path& cwd,
+                              const std::string& searchPath) {
+  namespace fs = std::filesystem;
+  if (command.find('/') != std::string::npos) return cwd / command;
+  std::string rest = searchPath;
+  for (;;) {
+    const size_t colon = rest.find(':');
+    const std::string folder = rest.substr(0, colon);
+    const fs::path file = cwd / (folder.empty() ? fs::path(".") : fs::path(folder)) / command;
+    std::error_code error;
+    if (fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0) return file;
+    if (colon == std::string::npos) return {};
+    rest = rest.substr(colon + 1);
+  }
+}
+
+// The system's env, as the manual's words are about: the same file as
+// /usr/bin/env, by whatever name it is run.
+bool IsEnvFile(const std::filesystem::path& file) {
   std::error_code error;
-  return word == "env" || (!word.empty() && word[0] == '/' &&
-                           std::filesystem::equivalent(word, "/usr/bin/env", error));
+  return !file.empty() && std::filesystem::equivalent(file, "/usr/bin/env", error);
+}
+
+// The search path a program gets from this process ("/bin:/usr/bin:." from
+// GLib's spawn, "/bin:/usr/bin" from glibc's exec, where it has none).
+std::string SearchPath(const char* fallback) {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : fallback;
+}
+
+// How many words decide what runs for the words the fuzzer made: env's by
+// the manual where the first word runs the system's env, and all of them
+// where that env's COMMAND, found with env's own environment and folder, is
+// the system's env again.
+size_t DecidingWords(const std::vector<std::string>& words) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  if (!IsEnvFile(FileRun(words[0], here, SearchPath("/bin:/usr/bin:.")))) return 1;
+  const ManualReading env = EnvWordsByTheManual(words);
+  if (env.command == words.size()) return env.decide;
+  std::optional<std::string> path;
+  if (!env.empty && std::getenv("PATH") != nullptr) path = std::getenv("PATH");
+  for (const std::string& name : env.removed)
+    if (name == "PATH") path.reset();
+  for (size_t i = env.firstAssignment; i < env.command; ++i)
+    if (words[i].compare(0, 5, "PATH=") == 0) path = words[i].substr(5);
+  const std::filesystem::path cwd = env.dir.empty() ? here : here / env.dir;
+  return IsEnvFile(FileRun(words[env.command], cwd, path.value_or("/bin:/usr/bin"))) ? words.size()
+                                                                                      : env.decide;
 }
 
 // UTF-8 of Unicode's code points, as a key file holds it: no overlong forms,
@@ -207,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   std::vector<std::string> words;
   for (const wxString& word : withMarker) words.push_back(word.utf8_string());
-  const size_t decide = IsEnv(words[0]) ? EnvWordsByTheManual(words) : 1;
+  const size_t decide = DecidingWords(words);
   if (started.commandEnd != decide) __builtin_trap();
   for (size_t i = 0; i < decide; ++i)
     if (withMarker[i].Contains(marker)) __builtin_trap();
