@@ -36,17 +36,10 @@ wxEND_EVENT_TABLE()
 wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame") {
-  // The size is the client area's, under a window manager too. Made with
-  // its outer size only, the window would lose the title bar's height from
-  // it, and wx would hold its first show back until the window manager has
-  // told the frame's size; the window would then be mapped before GTK has
-  // placed the controls, so that the pointer's crossing into the list's text
-  // (which sets the text cursor) would come only after the first painting,
-  // and a cursor change that close after it loses that painting on the
-  // screen: the client area stayed black. Set so, the window is shown at
-  // once and placed before it is mapped. (Set to the size the frame was made
-  // with, wx 3.2.2 would keep a client size of nothing: the frame is made
-  // with its default size.)
+  // The size is the client area's, under a window manager too: made with
+  // it as its outer size, the frame would lose the title bar's height from
+  // it. (Set to the size the frame was made with, wx 3.2.2 would keep a
+  // client size of nothing: the frame is made with its default size.)
   SetClientSize(size);
   SetIcons(SetupMainFrameIcons());
 

@@ -17,6 +17,7 @@
 #include <wx/window.h>
 
 #include <X11/Xlib.h>  // after wx: its macros (None, Status) would meet wx names
+#include <X11/extensions/Xfixes.h>
 
 namespace test_support {
 
@@ -202,6 +203,23 @@ bool MovePointerTo(wxPoint point) {
   XSync(display, False);
   XCloseDisplay(display);
   return true;
+}
+
+std::string ShownCursorName() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::string();
+  std::string name;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (XFixesQueryExtension(display, &eventBase, &errorBase)) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image != nullptr) {
+      if (image->name != nullptr) name = image->name;
+      XFree(image);
+    }
+  }
+  XCloseDisplay(display);
+  return name;
 }
 
 std::string SaveScreenPixels(const wxImage& image, const std::string& name) {

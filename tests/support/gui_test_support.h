@@ -111,6 +111,11 @@ wxRect ProgramWindowOnScreen(const std::string& title);
 // could not be moved.
 bool MovePointerTo(wxPoint point);
 
+// The name the pointer's cursor shown now was given (GTK names its cursors
+// after the theme's: "text", "pointer", ...); empty for a cursor without one,
+// as the default arrow of a window that sets none.
+std::string ShownCursorName();
+
 // Saves an image taken with ScreenPixels as <build>/screenshots/<name>.png;
 // returns the path, or an empty string when it could not be written.
 std::string SaveScreenPixels(const wxImage& image, const std::string& name);
