@@ -182,7 +182,8 @@ class wxMainFrame : public wxFrame {
   PageAccounts m_accounts;
   bool m_handlingNotification = false;
   int m_handledNotifications = 0;
-  // Set by a page switch; the next erase of the frame moves the focus once.
+  // Set by a page switch (not by the page shown read anew, whose focus stays
+  // where the user has it); the next erase of the frame moves the focus once.
   bool m_focusPending = false;
 
   wxDECLARE_EVENT_TABLE();

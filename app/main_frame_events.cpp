@@ -14,6 +14,7 @@
 #include "layout/scrolled_panel.h"
 #include "layout/tab.h"
 #include "platform/desktop/device_watcher.h"
+#include "platform/desktop/keyboard_focus.h"
 #include "platform/desktop/style_watch.h"
 #include "pages/control_ids.h"
 #include "recorder/app_module_bridge.h"
@@ -103,6 +104,7 @@ bool wxMainFrame::Show(bool show) {
 
 void wxMainFrame::ShowPage(PageId id) {
   if (TabOf(id) == m_tabs[TAB_SETTINGS]) id = static_cast<PageId>(m_tabs[TAB_SETTINGS]->m_pageId);
+  const bool opens = id != m_currentPage;
   layout_Page* next = m_pages[id].get();
   layout_Page* current = m_pages[m_currentPage].get();
   current->Hide();
@@ -111,7 +113,10 @@ void wxMainFrame::ShowPage(PageId id) {
   next->Show();
   m_pageSizer->Layout();
   m_syncSizer->Layout();
-  m_focusPending = true;
+  // A page that opens gives the focus as pages do; the page shown, shown
+  // again with what was read anew, leaves it where the user has it, unless
+  // the control holding it takes no input now (the page disabled).
+  if (opens || !FocusCanStayIn(*this)) m_focusPending = true;
   Refresh(true);
 }
 

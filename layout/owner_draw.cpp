@@ -78,6 +78,8 @@ void MarkFocus(const wxWindow& window, wxDC& dc, const wxRect& label) {
   dc.DrawRoundedRectangle(mark, kFocusMarkRadius);
 }
 
+wxSize FocusMarkRoom() { return kFocusMarkMargin; }
+
 bool IsPressKey(const wxKeyEvent& event) {
   if (event.HasAnyModifiers()) return false;
   const int key = event.GetKeyCode();

@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 
 #include "resources/pictures.h"
 
@@ -46,6 +47,11 @@ bool ShowsFocusMark(const wxWindow& window);
 // `label`: a dotted frame with rounded corners, inside the panel, dark on the
 // pictures' light ground in every theme, as GTK frames a focused link's text.
 void MarkFocus(const wxWindow& window, wxDC& dc, const wxRect& label);
+
+// The room the mark takes beyond the label on each side, its line included:
+// a window keeps that much between its label and its edges for the mark to
+// stand clear of the label, inside the window.
+wxSize FocusMarkRoom();
 
 // What presses a focused button: Space, Return or the keypad's Enter, with
 // no modifier.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/dcclient.h>
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -11,9 +12,11 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "layout/owner_draw.h"
 #include "pages/control_ids.h"
 #include "pages/tables/language_tables.h"
 #include "pages/tables/layout_rules.h"
+#include "platform/desktop/keyboard_focus.h"
 #include "resources/pictures.h"
 
 LanguageRow LanguageRowOf(const wxLocale* locale) {
@@ -118,6 +121,10 @@ class ScheduleLink final : public wxGenericHyperlinkCtrl {
     // nothing is ever opened.
     Create(parent, ID_SCHEDULE_LINK, _("Edit..."), wxEmptyString, wxDefaultPosition,
            wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+    // Before the library's own painting, bound in Create: that one marks
+    // the focus with the renderer's focus rectangle, which GTK 3 does not
+    // draw.
+    Bind(wxEVT_PAINT, &ScheduleLink::OnPaint, this);
   }
 
   wxVisualAttributes GetDefaultAttributes() const override {
@@ -143,12 +150,31 @@ class ScheduleLink final : public wxGenericHyperlinkCtrl {
     event.Skip();
   }
 
+  // The text as the library draws it, and the focus marked as the tabs and
+  // the sync button mark theirs.
+  void OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    dc.SetTextBackground(GetBackgroundColour());
+    const wxRect label = GetLabelRect();
+    dc.DrawText(GetLabel(), label.GetTopLeft());
+    layout_draw::MarkFocus(*this, dc, label);
+  }
+
+  // A key that makes GTK start showing the focus shows the mark.
+  void OnKeyDown(wxKeyEvent& event) {
+    if (FocusIsShownIn(*this)) Refresh();
+    event.Skip();
+  }
+
   bool m_fontSet = false;
   wxDECLARE_EVENT_TABLE();
 };
 
 wxBEGIN_EVENT_TABLE(ScheduleLink, wxGenericHyperlinkCtrl)
   EVT_CHAR(ScheduleLink::OnChar)
+  EVT_KEY_DOWN(ScheduleLink::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 }  // namespace
@@ -163,7 +189,9 @@ wxGenericHyperlinkCtrl* MakeScheduleLink(wxWindow* parent) {
       layout_text::TextFont(layout_text::LayoutFont(layout_text::kDesignPoints + 1), label);
   link->SetPageFont(font);
   const wxSize size = layout_text::TextExtent(label, font) + chrome;
-  link->SetSize(size.x + 12, size.y);
+  // The focus mark's room above and below the text, which stays where it
+  // was: the link is centred on its line.
+  link->SetSize(size.x + 12, size.y + 2 * layout_draw::FocusMarkRoom().y);
   link->SetBackgroundColour(*wxWHITE);
   link->SetVisited(false);
   SetScheduleLinkEnabled(*link, false);

@@ -5,6 +5,7 @@
 
 #include "layout/button_state.h"
 #include "layout/img.h"
+#include "layout/owner_draw.h"
 #include "layout/text_fit.h"
 #include "recorder/dvr_info.h"
 #include "resources/pictures.h"
@@ -30,6 +31,12 @@ int LabelWidth(const wxFont& font, const wxString& label) {
   return layout_text::TextExtent(label, font).x;
 }
 
+// The picture, then the label, then room for the focus mark to stand clear
+// of the label's end inside the button.
+int ButtonWidth(const wxFont& font, const wxString& label) {
+  return kLabelX + LabelWidth(font, label) + layout_draw::FocusMarkRoom().x;
+}
+
 layout_ImgButton* MakeButton(wxWindow* strip, int x, const wxFont& font, const wxString& label,
                              const char* out, const char* over, const char* down,
                              wxEventType type) {
@@ -37,7 +44,7 @@ layout_ImgButton* MakeButton(wxWindow* strip, int x, const wxFont& font, const w
   auto* button = new layout_ImgButton(strip, LazyPicture::Named(wxGetTranslation(out)),
                                       LazyPicture::Named(wxGetTranslation(over)),
                                       LazyPicture::Named(wxGetTranslation(down)), wxPoint(x, 0),
-                                      wxSize(LabelWidth(font, label) + kLabelX, kBarHeight),
+                                      wxSize(ButtonWidth(font, label), kBarHeight),
                                       label, kLabelX, kLabelY, type);
   button->m_font = font;
   return button;
@@ -66,18 +73,18 @@ SchedulerDialog::SchedulerDialog(wxLocale*, wxWindow* parent, const wxString& ca
   const wxFont labelFont = layout_text::FitFont(
       layout_text::TextFont(layout_ImgButton::LabelFont(), okLabel + cancelLabel),
       [&](const wxFont& f) {
-        return 2 * kLabelX + kButtonGap + LabelWidth(f, okLabel) + LabelWidth(f, cancelLabel) <=
-                   kStripWidth &&
-               kLabelY + layout_text::TextExtent(okLabel + cancelLabel, f).y <= kBarHeight;
+        return ButtonWidth(f, okLabel) + kButtonGap + ButtonWidth(f, cancelLabel) <= kStripWidth &&
+               kLabelY + layout_text::TextExtent(okLabel + cancelLabel, f).y +
+                       layout_draw::FocusMarkRoom().y <=
+                   kBarHeight;
       });
 
   const wxBitmap border = LoadPicture("IDR_PAGE_BORDER_TOP");
   auto* strip = new layout_Img(this, border, wxSize(kStripWidth, kBarHeight));
-  const int w1 = LabelWidth(labelFont, okLabel);
   MakeButton(strip, 0, labelFont, okLabel, wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OUT"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_OVER"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_TICK_DOWN"), kSchedulerOkEventType);
-  MakeButton(strip, w1 + kLabelX + kButtonGap, labelFont, cancelLabel,
+  MakeButton(strip, ButtonWidth(labelFont, okLabel) + kButtonGap, labelFont, cancelLabel,
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OUT"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_OVER"),
              wxTRANSLATE("IDR_SCHEDULE_BUTTON_CROSS_DOWN"), kSchedulerCancelEventType);

@@ -11,6 +11,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "layout/still_panel.h"
 #include "layout/text_fit.h"
 #include "layout/text_place.h"
 #include "resources/pictures.h"
@@ -139,8 +140,10 @@ TaskConfigDialog::TaskConfigWarning::TaskConfigWarning(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Information"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, "dialog") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* upper = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(343, 88),
-                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+  // The picture and the text only show: no Tab stop, so that the dialog
+  // opens with the focus on its OK.
+  auto* upper = new layout_StillPanel(this, wxPoint(0, 0), wxSize(343, 88),
+                                      wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
   upper->SetBackgroundColour(*wxWHITE);
   new wxStaticBitmap(upper, wxID_ANY, LoadPicture("IDR_MBINFO"), wxPoint(25, 28), wxSize(32, 32),
                      0, "staticBitmap");
@@ -153,8 +156,9 @@ TaskConfigDialog::TaskConfigWarning::TaskConfigWarning(wxWindow* parent)
 
   auto* lower = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(343, 52),
                             wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-  new wxButton(lower, wxID_OK, _("OK"), wxPoint(width - 95, 13), wxSize(86, 26), 0,
-               wxDefaultValidator, "button");
+  auto* ok = new wxButton(lower, wxID_OK, _("OK"), wxPoint(width - 95, 13), wxSize(86, 26), 0,
+                          wxDefaultValidator, "button");
+  ok->SetDefault();  // Return presses it
   lower->SetMinSize(wxSize(width, 52));
 
   sizer->Add(upper, 0, 0, 0);

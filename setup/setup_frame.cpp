@@ -34,8 +34,13 @@ wxBEGIN_EVENT_TABLE(wxMainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 wxMainFrame::wxMainFrame(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame") {
+  // The size is the client area's, under a window manager too: made with
+  // it as its outer size, the frame would lose the title bar's height from
+  // it. (Set to the size the frame was made with, wx 3.2.2 would keep a
+  // client size of nothing: the frame is made with its default size.)
+  SetClientSize(size);
   SetIcons(SetupMainFrameIcons());
 
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(270, 110), wxBORDER_NONE);

@@ -12,6 +12,15 @@ bool FocusIsShownIn(const wxWindow& window) {
          gtk_window_get_focus_visible(GTK_WINDOW(widget));
 }
 
+bool FocusCanStayIn(const wxWindow& top) {
+  GtkWidget* widget = top.GetHandle();
+  if (widget == nullptr || !GTK_IS_WINDOW(widget)) return false;
+  // The window's own focus, not the application's: a dialog in front of
+  // it holds that one.
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  return focus != nullptr && gtk_widget_is_sensitive(focus) && gtk_widget_is_drawable(focus);
+}
+
 bool FocusInto(wxWindow& container, bool forward) {
   // The widget that holds the container's children and their focus chain.
   GtkWidget* inner = container.GetConnectWidget();

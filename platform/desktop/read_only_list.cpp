@@ -18,6 +18,30 @@ gboolean OnTextPress(GtkWidget* /*entry*/, GdkEventButton* event, gpointer data)
   return TRUE;  // no caret, no selection of the text
 }
 
+// The entry's own windows (its text area) show the pointer's arrow: the text
+// cannot be written or selected, so the text cursor would promise what the
+// list does not do. And a window that opens under the pointer with its
+// text there changed the cursor right after its first painting, which under
+// a compositing window manager on X (metacity) lost that painting on the
+// screen: the client area stayed black. GTK sets the text cursor again at
+// each state change (the pointer entering, the focus), hence after each.
+void ShowArrowOnText(GtkWidget* entry) {
+  GdkWindow* own = gtk_widget_get_window(entry);
+  if (own == nullptr) return;
+  for (GList* child = gdk_window_peek_children(own); child != nullptr; child = child->next) {
+    GdkWindow* window = GDK_WINDOW(child->data);
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(window, &owner);
+    if (owner == entry) gdk_window_set_cursor(window, nullptr);
+  }
+}
+
+void OnEntryRealized(GtkWidget* entry, gpointer /*data*/) { ShowArrowOnText(entry); }
+
+void OnEntryStateChanged(GtkWidget* entry, GtkStateFlags /*previous*/, gpointer /*data*/) {
+  ShowArrowOnText(entry);
+}
+
 }  // namespace
 
 void SetUpReadOnlyList(wxWindow& list) {
@@ -27,4 +51,7 @@ void SetUpReadOnlyList(wxWindow& list) {
   if (entry == nullptr || !GTK_IS_ENTRY(entry)) return;
   gtk_widget_set_can_focus(entry, FALSE);
   g_signal_connect(entry, "button-press-event", G_CALLBACK(OnTextPress), widget);
+  g_signal_connect_after(entry, "realize", G_CALLBACK(OnEntryRealized), nullptr);
+  g_signal_connect_after(entry, "state-flags-changed", G_CALLBACK(OnEntryStateChanged), nullptr);
+  if (gtk_widget_get_realized(entry)) ShowArrowOnText(entry);
 }

@@ -5,7 +5,9 @@
 // arrow beside it opens the list. Here the entry takes no focus: the list's
 // button takes it instead (the Tab key reaches it and the arrow keys choose,
 // as in GTK's own lists), and no caret is drawn. A click on the text opens
-// the list and focuses it, as a click anywhere on GTK's own lists does.
+// the list and focuses it, as a click anywhere on GTK's own lists does. The
+// pointer over the text is the arrow, as over the rest of the list, not the
+// text cursor.
 
 class wxWindow;
 

@@ -1,9 +1,11 @@
 // The main window driven from the keyboard alone, with real keys (XTest):
 // the Tab stops of the window are the controls that take input; a settings
 // or profile page keeps the focused control wholly in view after every Tab
-// and Shift+Tab, its focus sink is no Tab stop; and a user can select a
-// page, change a row, sync, open the schedule editor and leave it with OK and
-// with Escape, and change the language and save it, without the mouse.
+// and Shift+Tab, its focus sink is no Tab stop; the recorder's data read
+// back into the page shown leave the focus where the user has it; and a
+// user can select a page, change a row, sync, open the schedule editor and
+// leave it with OK and with Escape, and change the language and save it,
+// without the mouse.
 
 #include <ostream>
 #include <string>
@@ -175,6 +177,69 @@ TEST_F(KeyboardTest, TheFocusSinkIsNoTabStop) {
   EXPECT_EQ(FocusedControl(), forward.back()) << Describe(FocusedWindow());
   ExpectWhollyInView(*forward.back(), "Shift+Tab from the sink");
 }
+
+// A sync by keys on a settings, a profile and the date/time page: the
+// recorder's answer is read back into the page shown, which leaves the focus
+// on the sync button and the page where it was scrolled to. Only a page
+// that can no longer hold it (a recorder unplugged) hands it on, to its tab.
+struct ReRead {
+  const char* name;
+  int mode;
+  int tab;
+  int intoPage;  // Tabs into the page to the row changed; 0: none changed
+  int change;    // the key that changes it
+  const char* saved;
+};
+
+void PrintTo(const ReRead& c, std::ostream* out) { *out << c.name; }
+
+class ReReadFocusTest : public KeyboardTest, public testing::WithParamInterface<ReRead> {};
+
+TEST_P(ReReadFocusTest, AReReadLeavesTheFocusWhereTheUserHasIt) {
+  const ReRead& c = GetParam();
+  OpenConnected(c.mode);
+  ASSERT_TRUE(PageFocused());
+  if (c.tab != TAB_TIME) {
+    ASSERT_TRUE(TabTo(m_frame->Tab(c.tab)));
+    ASSERT_TRUE(Key(WXK_SPACE));
+    ASSERT_TRUE(PageFocused());
+  }
+  for (int i = 0; i < c.intoPage; ++i) ASSERT_TRUE(Key(WXK_TAB));
+  if (c.intoPage > 0) {
+    ASSERT_NE(FocusedControl(), nullptr) << Describe(FocusedWindow());
+    ASSERT_TRUE(Key(c.change));
+    ASSERT_EQ(StatusState(), PAGE_STATE_CHANGED);
+  }
+  ASSERT_TRUE(TabTo(m_frame->SyncButton()));
+  const int scrolled = Content().m_yPos;
+  const int handled = m_frame->HandledNotifications();
+  ASSERT_TRUE(Key(WXK_RETURN));
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->HandledNotifications() > handled; }));
+  EXPECT_EQ(StatusText(), c.saved);
+  // The window is drawn anew after the page was shown again; that drawing
+  // is where a page that opens takes the focus.
+  ASSERT_TRUE(test_support::Redraw(*m_frame));
+  EXPECT_EQ(FocusedWindow(), m_frame->SyncButton()) << Describe(FocusedWindow());
+  EXPECT_EQ(Content().m_yPos, scrolled);
+
+  // Unplugged with the focus on the page: its content takes no input now.
+  if (c.intoPage == 0) return;
+  ASSERT_TRUE(Key(WXK_TAB, wxMOD_SHIFT));  // the page's last control
+  ASSERT_NE(FocusedControl(), nullptr) << Describe(FocusedWindow());
+  Unplug();
+  ASSERT_TRUE(PageFocused());
+  EXPECT_EQ(FocusedWindow(), m_frame->Tab(c.tab));
+}
+
+const ReRead kReReads[] = {
+    {"SettingsPage", SETTINGS_MODE_CUSTOM, TAB_SETTINGS, 6, WXK_LEFT, "Settings Saved"},
+    {"ProfilePage", SETTINGS_MODE_EXPRESS, TAB_SETTINGS, 1, WXK_DOWN, "Settings Saved"},
+    {"DateTimePage", SETTINGS_MODE_CUSTOM, TAB_TIME, 0, 0, "Date Time Updated"},
+};
+INSTANTIATE_TEST_SUITE_P(SyncByKeys, ReReadFocusTest, testing::ValuesIn(kReReads),
+                         [](const testing::TestParamInfo<ReRead>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every page of one model of each schedule kind, in both modes: after each
 // Tab and each Shift+Tab through the page the focused control stands wholly

@@ -20,6 +20,7 @@
 #include "layout/still_panel.h"
 #include "layout/tab.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/focus_mark.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/real_keys.h"
 
@@ -28,10 +29,11 @@ namespace {
 using layout_test::Owner;
 using test_support::FocusedWindow;
 using test_support::Key;
+using test_support::MarksAllRound;
 using test_support::PumpUntil;
+using test_support::ReadFocusMark;
 
 const wxEventTypeTag<wxCommandEvent> kPressedEventType(wxNewEventType());
-const wxColour kMarkColour(46, 52, 54);
 
 LazyPicture Picture(const char* name) { return LazyPicture::Named(name); }
 
@@ -83,25 +85,6 @@ class KeyboardTest : public layout_test::KitTest {
   void Focus(wxWindow& panel) {
     panel.SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return FocusedWindow() == &panel; }));
-  }
-
-  // The screen's pixels of the mark's colour on the frame around `label`
-  // (in the panel): the mark's dots, where it is drawn.
-  static int MarkDots(wxWindow& panel, const wxRect& label) {
-    test_support::Redraw(panel);
-    const wxImage shot = test_support::ScreenPixels(panel);
-    const wxRect frame = wxRect(label).Inflate(3, 2);
-    int dots = 0;
-    for (int x = frame.x; x <= frame.GetRight(); ++x) {
-      for (const int y : {frame.y, frame.GetBottom()}) {
-        if (x < 0 || y < 0 || x >= shot.GetWidth() || y >= shot.GetHeight()) continue;
-        const int d = std::abs(shot.GetRed(x, y) - kMarkColour.Red()) +
-                      std::abs(shot.GetGreen(x, y) - kMarkColour.Green()) +
-                      std::abs(shot.GetBlue(x, y) - kMarkColour.Blue());
-        if (d < 60) ++dots;
-      }
-    }
-    return dots;
   }
 
   layout_Banner* banner = nullptr;
@@ -208,18 +191,18 @@ TEST_F(KeyboardTest, TheFocusMarkFramesTheLabelOfTheFocusedPanelFromTheFirstKeyO
     SCOPED_TRACE(c.name);
     Focus(*c.panel);
     gtk_window_set_focus_visible(GTK_WINDOW(owner->GetHandle()), FALSE);
-    EXPECT_EQ(MarkDots(*c.panel, c.label), 0);
+    EXPECT_EQ(ReadFocusMark(*c.panel, c.label).Total(), 0);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Focus(*c.panel);
     ASSERT_TRUE(Key(WXK_SHIFT));  // a key, and the focus stays
-    // Dotted: about every other pixel of the frame's top and bottom lines.
-    EXPECT_GE(MarkDots(*c.panel, c.label), c.label.width / 2);
+    const test_support::FocusMarkDots dots = ReadFocusMark(*c.panel, c.label);
+    EXPECT_TRUE(MarksAllRound(dots, c.label)) << dots;
     test_support::SaveScreenshot(*owner, "focus_mark_" + variant + "_" + c.name);
     ASSERT_TRUE(Key(WXK_TAB));
     ASSERT_NE(FocusedWindow(), c.panel);
-    EXPECT_EQ(MarkDots(*c.panel, c.label), 0) << "a mark left behind";
+    EXPECT_EQ(ReadFocusMark(*c.panel, c.label).Total(), 0) << "a mark left behind";
   }
 }
 

@@ -1,11 +1,13 @@
 // The schedule editor and the task editor under real keys (XTest), each in
 // its own modal run: the Tab stops of the schedule editor are its OK and
 // Cancel buttons alone (no strip, header, legend or the mouse table), Space
-// and Return press the focused one, Escape ends it as Cancel does; the task
+// and Return press the focused one, Escape ends it as Cancel does, the
+// focused one's mark goes all round its label inside it; the task
 // editor's Return presses OK wherever the focus is but on Cancel, Escape
-// cancels.
+// cancels; its warning opens on its OK, which Return and Escape press.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include <wx/weakref.h>
 
 #include "layout/img.h"
+#include "layout/text_fit.h"
 #include "tests/schedule/schedule_fixture.h"
+#include "tests/support/focus_mark.h"
 #include "tests/support/real_keys.h"
 
 namespace schedule_test {
@@ -24,7 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::FocusedWindow;
 using test_support::Key;
+using test_support::MarksAllRound;
 using test_support::PumpUntil;
+using test_support::ReadFocusMark;
 
 std::string NameOf(const wxWindow* window) {
   return window != nullptr ? wxString(window->GetClassInfo()->GetClassName()).utf8_string()
@@ -143,6 +149,40 @@ TEST_F(EditorKeysTest, ShiftTabGoesRoundTheButtonsBackwards) {
   EXPECT_EQ(result, wxID_CANCEL);
 }
 
+// The focused button's mark frames its label all round, clear of it, inside
+// the button, in each theme; the button the focus leaves keeps none.
+TEST_F(EditorKeysTest, TheFocusMarkGoesAllRoundTheFocusedButtonsLabelInsideIt) {
+  Deadline limit(30s, "the editor's focus marks");
+  const char* theme = std::getenv("GTK_THEME");
+  const std::string variant = theme != nullptr ? "dark" : "light";
+  const auto label = [](const layout_ImgButton& button) {
+    return wxRect(button.m_labelPos, layout_text::TextExtent(button.m_label, button.m_font));
+  };
+  const int result = RunEditor([&](SchedulerDialog& dialog) {
+    layout_ImgButton* ok = Button(dialog, kSchedulerOkEventType);
+    layout_ImgButton* cancel = Button(dialog, kSchedulerCancelEventType);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(Key(WXK_SHIFT));  // a key, and the focus shows
+    const struct {
+      const char* name;
+      layout_ImgButton* focused;
+      layout_ImgButton* left;
+    } cases[] = {{"ok", ok, cancel}, {"cancel", cancel, ok}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_EQ(FocusedWindow(), c.focused) << NameOf(FocusedWindow());
+      const test_support::FocusMarkDots dots = ReadFocusMark(*c.focused, label(*c.focused));
+      EXPECT_TRUE(MarksAllRound(dots, label(*c.focused))) << dots;
+      EXPECT_EQ(ReadFocusMark(*c.left, label(*c.left)).Total(), 0);
+      test_support::SaveScreenshot(dialog, "focus_mark_" + variant + "_editor_" + c.name);
+      ASSERT_TRUE(Key(WXK_TAB));
+    }
+    ASSERT_TRUE(Key(WXK_ESCAPE));
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+}
+
 class TaskKeysTest : public KeysTest {
  protected:
   void TearDown() override {
@@ -200,6 +240,53 @@ TEST_F(TaskKeysTest, ReturnPressesOkAndEscapeCancels) {
       // The rows as they stood: Return toggled no check box.
       EXPECT_EQ(dialog->m_slot, voice);
     }
+    dialog.reset();
+  }
+}
+
+// "Triggering record" with no trigger checked, confirmed: the warning opens
+// with the focus on its OK, its only Tab stop; Return and Escape end it, and
+// the task editor ends as confirmed.
+TEST_F(TaskKeysTest, TheWarningOpensOnItsOkWhichReturnAndEscapePress) {
+  Deadline limit(60s, "the warning's keys");
+  struct Case {
+    const char* what;
+    std::vector<int> modifiers;  // of the Tabs typed first
+    int key;
+  };
+  const Case cases[] = {
+      {"Return", {}, WXK_RETURN},
+      {"Escape", {}, WXK_ESCAPE},
+      {"Tab and Shift+Tab stay on OK, Space", {wxMOD_NONE, wxMOD_SHIFT}, WXK_SPACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog = std::make_unique<TaskConfigDialog>(frame, "Create Task", "Create", "Cancel", Task(),
+                                                kDefaultScheduleCaps);
+    int warnings = 0;
+    InsideModal inside([&](wxDialog& shown) {
+      if (&shown == dialog.get()) {
+        Select(*dialog->m_triggeringRecord);
+        Click(*dialog->m_okButton);  // returns once the warning has ended
+        return;
+      }
+      ++warnings;
+      TypeInside(shown, [&] {
+        wxWindow* ok = shown.FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(FocusedWindow(), ok) << NameOf(FocusedWindow());
+        for (const int modifiers : c.modifiers) {
+          ASSERT_TRUE(Key(WXK_TAB, modifiers));
+          EXPECT_EQ(FocusedWindow(), ok) << NameOf(FocusedWindow());
+        }
+        // After a key GTK marks the focused button.
+        if (!c.modifiers.empty()) test_support::SaveScreenshot(shown, "task_warning_keys");
+        ASSERT_TRUE(Key(c.key));
+      });
+      EXPECT_EQ(shown.GetReturnCode(), wxID_OK) << "ended by the key";
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    EXPECT_EQ(warnings, 1);
     dialog.reset();
   }
 }

@@ -115,7 +115,8 @@ TEST_F(SetupWindow, ControlsAndGeometry) {
 
   EXPECT_EQ(frame->GetTitle(), "Kemrith Setup");
   EXPECT_EQ(frame->GetName(), "frame");
-  EXPECT_EQ(frame->GetSize(), wxSize(270, 120));
+  // The client area's size, under a window manager's frame too.
+  EXPECT_EQ(frame->GetClientSize(), wxSize(270, 120));
   EXPECT_EQ(frame->GetParent(), nullptr);
   const long style = frame->GetWindowStyleFlag();
   EXPECT_FALSE(style & wxRESIZE_BORDER);
@@ -179,7 +180,8 @@ TEST_F(SetupWindow, ControlsAndGeometry) {
 
 // A click with the real pointer on the list's text, not on its small arrow,
 // opens the list, as a click anywhere on GTK's own lists does; Escape closes
-// it with its choice as it was.
+// it with its choice as it was. Over the text the pointer is the arrow, not
+// the text cursor: nothing there can be written.
 TEST_F(SetupWindow, AClickOnTheListsTextOpensIt) {
   wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({});
   ASSERT_TRUE(frame);
@@ -189,7 +191,20 @@ TEST_F(SetupWindow, AClickOnTheListsTextOpensIt) {
   list->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { open = true; });
   list->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { open = false; });
   wxUIActionSimulator pointer;
+  GtkWidget* text = gtk_bin_get_child(GTK_BIN(list->GetHandle()));
+  ASSERT_NE(text, nullptr);
+  // GTK chooses the cursor as the pointer crosses into the text.
+  bool entered = false;
+  const auto enter = +[](GtkWidget*, GdkEvent*, gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return FALSE;
+  };
+  const gulong handler = g_signal_connect(text, "enter-notify-event", G_CALLBACK(enter), &entered);
   pointer.MouseMove(list->ClientToScreen(wxPoint(12, list->GetClientSize().y / 2)));
+  ASSERT_TRUE(test_support::PumpUntil([&] { return entered; }));
+  g_signal_handler_disconnect(text, handler);
+  gdk_display_sync(gdk_display_get_default());  // the cursor chosen has reached the X server
+  EXPECT_NE(test_support::ShownCursorName(), "text");
   pointer.MouseClick();
   EXPECT_TRUE(test_support::PumpUntil([&] { return open; }));
   pointer.Char(WXK_ESCAPE);

@@ -16,6 +16,9 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>  // after wx: its macros (None, Status) would meet wx names
+#include <X11/extensions/Xfixes.h>
+
 namespace test_support {
 
 namespace {
@@ -130,8 +133,9 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
   return path;
 }
 
-wxImage ScreenPixels(const wxWindow& window) {
-  const wxRect rect = window.GetScreenRect();
+wxImage ScreenPixels(const wxWindow& window) { return ScreenPixels(window.GetScreenRect()); }
+
+wxImage ScreenPixels(const wxRect& rect) {
   GdkWindow* root = gdk_get_default_root_window();
   if (rect.IsEmpty() || root == nullptr) return wxImage();
   GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, rect.x, rect.y, rect.width, rect.height);
@@ -148,6 +152,74 @@ wxImage ScreenPixels(const wxWindow& window) {
   }
   g_object_unref(pixels);
   return image;
+}
+
+namespace {
+
+// The viewable window titled `title` among `window` and its descendants.
+Window FindMapped(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  XWindowAttributes attributes;
+  const bool named = XFetchName(display, window, &name) != 0 && name != nullptr && title == name;
+  if (name != nullptr) XFree(name);
+  if (named && XGetWindowAttributes(display, window, &attributes) != 0 &&
+      attributes.map_state == IsViewable)
+    return window;
+  Window root = None, parent = None, *children = nullptr;
+  unsigned int count = 0;
+  Window found = None;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == None; ++i)
+      found = FindMapped(display, children[i], title);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+wxRect ProgramWindowOnScreen(const std::string& title) {
+  // A connection of its own: what the toolkit's holds is the test's.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return wxRect();
+  wxRect rect;
+  const Window root = DefaultRootWindow(display);
+  if (const Window window = FindMapped(display, root, title); window != None) {
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = None;
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) != 0)
+      rect = wxRect(x, y, attributes.width, attributes.height);
+  }
+  XCloseDisplay(display);
+  return rect;
+}
+
+bool MovePointerTo(wxPoint point) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, point.x, point.y);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
+std::string ShownCursorName() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::string();
+  std::string name;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (XFixesQueryExtension(display, &eventBase, &errorBase)) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image != nullptr) {
+      if (image->name != nullptr) name = image->name;
+      XFree(image);
+    }
+  }
+  XCloseDisplay(display);
+  return name;
 }
 
 std::string SaveScreenPixels(const wxImage& image, const std::string& name) {

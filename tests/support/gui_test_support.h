@@ -98,6 +98,23 @@ std::string SaveScreenshot(wxWindow& window, const std::string& name, bool repai
 // What the X server shows of the window now, as an image (empty when it
 // cannot be read): the window is not asked to draw itself first.
 wxImage ScreenPixels(const wxWindow& window);
+// The same of a rectangle of the screen.
+wxImage ScreenPixels(const wxRect& rect);
+
+// Where the client area of another program's top-level window titled
+// `title` lies on the screen (inside the window manager's frame, where one
+// runs); empty while no such window is mapped.
+wxRect ProgramWindowOnScreen(const std::string& title);
+
+// Puts the pointer at `point` of the screen, with no window of the test's
+// own to move it over (wx's input simulation needs one); false when it
+// could not be moved.
+bool MovePointerTo(wxPoint point);
+
+// The name the pointer's cursor shown now was given (GTK names its cursors
+// after the theme's: "text", "pointer", ...); empty for a cursor without one,
+// as the default arrow of a window that sets none.
+std::string ShownCursorName();
 
 // Saves an image taken with ScreenPixels as <build>/screenshots/<name>.png;
 // returns the path, or an empty string when it could not be written.
