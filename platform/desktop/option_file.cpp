@@ -104,50 +104,88 @@ bool ForEachAccount(Visit visit) {
   return error == 0 || error == ENOENT;
 }
 
-// The names the group database lists as the group's members; false when it
-// cannot be read or does not know the group (whose accounts are then
-// unknown too).
-bool GroupMembers(gid_t group, std::set<std::string>& members) {
-  std::vector<char> buffer(16384);
-  struct group entry {};
-  struct group* found = nullptr;
+// One entry of an account database, found by a lookup (which every
+// directory service answers, where a list of all its accounts may be empty),
+// or in a test's file by `matches`; nullptr when it cannot be read or does
+// not know it. The entry's texts live in `buffer`.
+template <typename Entry, typename Next, typename Lookup, typename Matches>
+Entry* FindAccountEntry(const std::string* fileName, Entry& entry, std::vector<char>& buffer, Next next,
+                        Lookup lookup, Matches matches) {
+  Entry* found = nullptr;
   int error = 0;
-  if (g_accountFiles != nullptr) {
-    FILE* file = std::fopen(g_accountFiles->group.c_str(), "re");
-    if (file == nullptr) return false;
-    while ((error = ::fgetgrent_r(file, &entry, buffer.data(), buffer.size(), &found)) == 0 ||
-           error == ERANGE) {
+  if (fileName != nullptr) {
+    FILE* file = std::fopen(fileName->c_str(), "re");
+    if (file == nullptr) return nullptr;
+    while ((error = next(file, &entry, buffer.data(), buffer.size(), &found)) == 0 || error == ERANGE) {
       if (error == ERANGE)
         buffer.resize(2 * buffer.size());
-      else if (found->gr_gid == group)
+      else if (matches(*found))
         break;
     }
     std::fclose(file);
     if (error == ENOENT) found = nullptr;
   } else {
-    while ((error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+    while ((error = lookup(&entry, buffer.data(), buffer.size(), &found)) == ERANGE)
       buffer.resize(2 * buffer.size());
   }
-  if (error != 0 || found == nullptr) return false;
+  return error == 0 ? found : nullptr;
+}
+
+// This user's account name and primary group.
+bool ThisAccount(std::string& name, gid_t& primary) {
+  const uid_t me = ::geteuid();
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  const struct passwd* found = FindAccountEntry(
+      g_accountFiles != nullptr ? &g_accountFiles->passwd : nullptr, entry, buffer, ::fgetpwent_r,
+      [me](struct passwd* into, char* text, std::size_t size, struct passwd** result) {
+        return ::getpwuid_r(me, into, text, size, result);
+      },
+      [me](const struct passwd& account) { return account.pw_uid == me; });
+  if (found == nullptr) return false;
+  name = found->pw_name;
+  primary = found->pw_gid;
+  return true;
+}
+
+// The group's name and the names it lists as its members.
+bool LookUpGroup(gid_t group, std::string& name, std::set<std::string>& members) {
+  std::vector<char> buffer(16384);
+  struct group entry {};
+  const struct group* found = FindAccountEntry(
+      g_accountFiles != nullptr ? &g_accountFiles->group : nullptr, entry, buffer, ::fgetgrent_r,
+      [group](struct group* into, char* text, std::size_t size, struct group** result) {
+        return ::getgrgid_r(group, into, text, size, result);
+      },
+      [group](const struct group& entry) { return entry.gr_gid == group; });
+  if (found == nullptr) return false;
+  name = found->gr_name;
   for (char** member = found->gr_mem; *member != nullptr; ++member)
     members.insert(*member);
   return true;
 }
 
-// Whether an account other than this user and root is in the group: listed
-// as its member, or having it as its primary group, which puts it in the
-// group without being listed. True where that cannot be told.
-bool OtherAccountIn(gid_t group) {
-  std::set<std::string> listed;
-  if (!GroupMembers(group, listed)) return true;
+// Whether the group is this user's private group, in which no other account
+// can be: the user's primary group, of the user's name, listing no member
+// but the user. Any other group may hold accounts that only a list of every
+// account would show, and directory services need not give one. Where the
+// list is given, an account that has the group as its primary group is in
+// it too.
+bool UsersPrivateGroup(gid_t group) {
+  std::string user, name;
+  gid_t primary = 0;
+  std::set<std::string> members;
+  if (!ThisAccount(user, primary) || primary != group || !LookUpGroup(group, name, members) ||
+      name != user)
+    return false;
+  members.erase(user);
+  if (!members.empty()) return false;
   bool other = false;
   const bool read = ForEachAccount([&](const struct passwd& account) {
-    const bool member = listed.erase(account.pw_name) > 0;
-    other = (member || account.pw_gid == group) && !Ours(account.pw_uid);
+    other = account.pw_gid == group && !Ours(account.pw_uid);
     return !other;
   });
-  // A member the passwd database does not know is no account of the user's.
-  return other || !read || !listed.empty();
+  return read && !other;
 }
 
 // An ACL, freed when it goes.
@@ -186,13 +224,13 @@ bool AclLetsOthersWrite(int fd, const struct stat& folder, bool& hasAcl) {
     if (tag == ACL_OTHER) return true;
     if (!maskWrites) continue;
     if (tag == ACL_GROUP_OBJ) {
-      if (OtherAccountIn(folder.st_gid)) return true;
+      if (!UsersPrivateGroup(folder.st_gid)) return true;
       continue;
     }
     const std::unique_ptr<void, AclFree> qualifier(::acl_get_qualifier(entry));
     if (!qualifier) return true;
     if (tag == ACL_USER && !Ours(*static_cast<uid_t*>(qualifier.get()))) return true;
-    if (tag == ACL_GROUP && OtherAccountIn(*static_cast<gid_t*>(qualifier.get())))
+    if (tag == ACL_GROUP && !UsersPrivateGroup(*static_cast<gid_t*>(qualifier.get())))
       return true;
   }
   return false;
@@ -298,7 +336,7 @@ bool FolderIsOwnersAlone(int fd, const struct stat& folder) {
   bool hasAcl = false;
   if (AclLetsOthersWrite(fd, folder, hasAcl)) return false;
   // With an ACL its entries told it all (the group's bits may be its mask).
-  return hasAcl || (folder.st_mode & S_IWGRP) == 0 || !OtherAccountIn(folder.st_gid);
+  return hasAcl || (folder.st_mode & S_IWGRP) == 0 || UsersPrivateGroup(folder.st_gid);
 }
 
 bool ReadOptionFile(const std::string& path, std::size_t limit, std::string& text) {

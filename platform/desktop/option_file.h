@@ -42,9 +42,10 @@ void UseAccountFilesForTesting(const char* passwdFile, const char* groupFile);
 
 // Whether no account but its owner (this user or root) may write the open
 // folder `fd`, of status `folder`: not by its mode bits, not through its
-// group (the group of a group-writable folder having another account, as a
-// member or as its primary group), and not through an entry of its access
-// ACL (a named user, or a named group having another account, with the
-// right to write that the ACL's mask leaves). False where that cannot be
-// told.
+// group, and not through an entry of its access ACL (a named user, or a
+// group, with the right to write that the ACL's mask leaves). A group may
+// write it only where it is the user's private group: the user's primary
+// group, of the user's name, listing no member but the user, and no
+// account that the database lists having it as its primary group. False
+// where that cannot be told.
 bool FolderIsOwnersAlone(int fd, const struct stat& folder);

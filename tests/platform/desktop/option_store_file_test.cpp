@@ -302,50 +302,77 @@ bool HoldsAcls(const fs::path& folder) {
   return acl && acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl.get()) == 0;
 }
 
-// A folder that the user's own group may write is the user's alone only
-// when that group has no other account, listed as a member or as its
-// primary group; and no entry of its ACL may let another account write it.
-// The account databases are the test's own (in /etc's formats), so that
-// this runs alike as root and as a user.
+// A group-writable folder is the user's alone only through the user's own
+// private group: the user's primary group, of the user's name, listing no
+// member but the user. That needs no list of every account, which a
+// directory service may not give: each row runs once with the accounts
+// listed in full and once with only the user's own, as such a service
+// answers. Where the list is given, an account that has the private group as
+// its primary group still shares the folder. No entry of the folder's ACL
+// may let another account write it either. The account databases are the
+// test's own (in /etc's formats), so that this runs alike as root and as a
+// user.
 TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkInAFolderThatAnotherAccountMayWrite) {
   const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
   const std::string me = "me:x:" + uid + ":" + gid + "::/home/me:/bin/sh\n";
-  const std::string mine = "mine:x:" + gid + ":";
+  const std::string privateGroup = "me:x:" + gid + ":";
   // Two system accounts whose primary group is the user's, as a package may make them.
   const std::string systemAccounts = "backup-a:x:54321:" + gid + "::/:/usr/sbin/nologin\n" +
                                      "backup-b:x:54322:" + gid + "::/:/usr/sbin/nologin\n";
   const std::string other = "other:x:54323:54400::/home/other:/bin/sh\n";
+  const std::string sharesMine = "other:x:54323:" + gid + "::/home/other:/bin/sh\n";
+  const std::string othersGroup = "others:x:" + std::to_string(kOtherGroup) + ":";
+  const std::string inOthersGroup =
+      "other:x:54323:" + std::to_string(kOtherGroup) + "::/home/other:/bin/sh\n";
   const std::string aclOtherUser = "u::rwx,g::r-x,o::r-x,u:54321:rwx,m::rwx";
   const std::string aclMasked = "u::rwx,g::r-x,o::r-x,u:54321:rwx,m::r-x";
   const std::string aclOtherGroup = "u::rwx,g::r-x,o::r-x,g:54400:rwx,m::rwx";
+  const std::string aclPrivateGroup = "u::rwx,g::r-x,o::r-x,g:" + gid + ":rwx,m::rwx";
   const struct {
-    SharedLink link;
+    SharedLink link;         // its `saved`: with every account listed
     std::string passwd, group;
+    bool savedUnlisted;      // with only the user's own account to be had
   } cases[] = {
-      {{"a folder of the user's own group, its one account", fs::perms(0775), false, false, true, true},
-       me, mine + "\n"},
-      {{"a folder of the user's own group, which lists only the user", fs::perms(0775), false, false, true,
-        true},
-       me, mine + "me\n"},
-      {{"a folder of the user's own group, the primary group of two system accounts", fs::perms(02775),
+      {{"a folder of the user's private group, its one account", fs::perms(0775), false, false, true, true},
+       me, privateGroup + "\n", true},
+      {{"a folder of the user's private group, which lists only the user", fs::perms(0775), false, false,
+        true, true},
+       me, privateGroup + "me\n", true},
+      {{"a folder of the user's private group, the primary group of two system accounts", fs::perms(02775),
         false, false, true, false},
-       me + systemAccounts, mine + "\n"},
-      {{"a folder of the user's own group, which lists another member", fs::perms(0775), false, false, true,
-        false},
-       me + other, mine + "me,other\n"},
-      {{"a folder of the user's own group, which lists an account there is not", fs::perms(0775), false,
+       me + systemAccounts, privateGroup + "\n", true},
+      {{"a folder of the user's private group, which lists another member", fs::perms(0775), false, false,
+        true, false},
+       me + other, privateGroup + "me,other\n", false},
+      {{"a folder of the user's private group, which lists an account there is not", fs::perms(0775), false,
         false, true, false},
-       me, mine + "gone\n"},
+       me, privateGroup + "gone\n", false},
+      // The user's primary group, but shared: named for no user.
+      {{"a folder of the user's primary group, which another account has as its primary group",
+        fs::perms(0775), false, false, true, false},
+       me + sharesMine, "staff:x:" + gid + ":\n", false},
+      {{"a folder of the user's primary group, named for another", fs::perms(0775), false, false, true,
+        false},
+       me, "other:x:" + gid + ":\n", false},
       // The ACL's mask shows in the group's bits (0775), not the group's own.
       {{"a folder whose ACL lets another account write it", fs::perms(0755), false, false, true, false,
         aclOtherUser.c_str()},
-       me, mine + "\n"},
+       me, privateGroup + "\n", false},
       {{"a folder whose ACL names another account, its mask leaving it no writing", fs::perms(0755), false,
         false, true, true, aclMasked.c_str()},
-       me, mine + "\n"},
+       me, privateGroup + "\n", true},
       {{"a folder whose ACL lets a group of another account write it", fs::perms(0755), false, false, true,
         false, aclOtherGroup.c_str()},
-       me + other, mine + "\nothers:x:54400:\n"},
+       me + other, privateGroup + "\nothers:x:54400:\n", false},
+      {{"a folder whose ACL lets the user's private group write it", fs::perms(0755), false, false, true,
+        true, aclPrivateGroup.c_str()},
+       me, privateGroup + "\n", true},
+      // Another group, which takes root to give the folder.
+      {{"a folder of another group, which an account has as its primary group", fs::perms(0775), false,
+        true, true, false},
+       me + inOthersGroup, privateGroup + "\n" + othersGroup + "\n", false},
+      {{"a folder of another group, of the user's name", fs::perms(0775), false, true, true, false},
+       me, "me:x:" + std::to_string(kOtherGroup) + ":\n", false},
   };
   const fs::path accounts = m_root.string() + "-accounts";
   fs::create_directories(accounts);
@@ -353,15 +380,22 @@ TEST_F(OptionStoreFileTest, ASaveFollowsNoLinkInAFolderThatAnotherAccountMayWrit
     ~Reset() { UseAccountFilesForTesting(nullptr, nullptr); }
   } reset;
   const bool acls = HoldsAcls(accounts);
+  const bool root = ::geteuid() == 0;
   for (const auto& c : cases) {
-    if (c.link.acl != nullptr && !acls) continue;
-    WriteFile(accounts / "passwd", c.passwd);
-    WriteFile(accounts / "group", c.group);
-    UseAccountFilesForTesting((accounts / "passwd").c_str(), (accounts / "group").c_str());
-    ExpectSharedLinks({c.link});
+    if ((c.link.acl != nullptr && !acls) || (c.link.othersGroup && !root)) continue;
+    for (const bool listed : {true, false}) {
+      SCOPED_TRACE(listed ? "every account listed" : "only the user's own account to be had");
+      WriteFile(accounts / "passwd", listed ? c.passwd : me);
+      WriteFile(accounts / "group", c.group);
+      UseAccountFilesForTesting((accounts / "passwd").c_str(), (accounts / "group").c_str());
+      SharedLink link = c.link;
+      link.saved = listed ? c.link.saved : c.savedUnlisted;
+      ExpectSharedLinks({link});
+    }
   }
   fs::remove_all(accounts);
   if (!acls) GTEST_SKIP() << "the ACL rows: the filesystem of " << accounts << " holds no ACLs";
+  if (!root) GTEST_SKIP() << "the rows of another group: needs root, to give the folder that group";
 }
 
 // Runs `save` on a thread of its own while the FIFO's writing end is opened
