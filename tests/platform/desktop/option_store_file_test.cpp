@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -599,46 +600,47 @@ TEST_F(OptionStoreFileTest, ASaveTakesTheUsersValuesWhateverWasRead) {
   }
 }
 
+// The bytes this thread has read through the kernel so far (read and the
+// like), as /proc counts them.
+std::uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string name;
+  std::uint64_t count = 0;
+  while (io >> name >> count)
+    if (name == "rchar:") return count;
+  ADD_FAILURE() << "no read count in /proc/thread-self/io";
+  return 0;
+}
+
 struct StartupRead {
   bool opened = false;
   wxString language, version;
   std::uint32_t mode = 0;
-  std::chrono::duration<double> took{};
+  std::uint64_t bytesRead = 0;
   long grewKiB = 0;  // the process's peak memory, as it grew
 };
 
-// Reads the three values as start-up does, timing it.
-StartupRead ReadOnceAsStartup() {
+// Reads the three values as start-up does, counting what that read.
+StartupRead ReadAsStartup() {
   StartupRead read;
   rusage before{}, after{};
   ::getrusage(RUSAGE_SELF, &before);
-  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t readBefore = BytesReadByThisThread();
   OptionKey key;
   read.opened = key.Open();
   key.QueryString("CurrentLanguage", read.language);
   key.QueryString("CurrentVersion", read.version);
   key.QueryDword("CurrentSettingsMode", read.mode);
   key.Close();
-  read.took = std::chrono::steady_clock::now() - start;
+  read.bytesRead = BytesReadByThisThread() - readBefore;
   ::getrusage(RUSAGE_SELF, &after);
   read.grewKiB = after.ru_maxrss - before.ru_maxrss;
   return read;
 }
 
-// The quickest of three reads: a busy machine slows some of them, not all.
-StartupRead ReadAsStartup() {
-  StartupRead read = ReadOnceAsStartup();
-  for (int i = 0; i < 2; ++i) {
-    const StartupRead again = ReadOnceAsStartup();
-    read.took = std::min(read.took, again.took);
-    read.grewKiB = std::max(read.grewKiB, again.grewKiB);
-  }
-  return read;
-}
-
 // Files no writer of the tool makes, as large as a hostile one could be: the
-// start reads them hardly slower than a normal one, with little memory.
-TEST_F(OptionStoreFileTest, AHostileFileIsReadAsQuicklyAsANormalOne) {
+// start reads no more of them than the store's bound, with little memory.
+TEST_F(OptionStoreFileTest, AHostileFileIsReadOnlyToTheStoresBound) {
   WriteFile(StoreFile(), "CurrentLanguage=sz:de_DE\nCurrentSettingsMode=dword:1\n");
   const StartupRead normal = ReadAsStartup();
   ASSERT_TRUE(normal.opened);
@@ -691,8 +693,10 @@ TEST_F(OptionStoreFileTest, AHostileFileIsReadAsQuicklyAsANormalOne) {
     EXPECT_EQ(hostile.mode, 1u);  // the value before the bound is kept
     EXPECT_EQ(hostile.language, "");
     EXPECT_EQ(hostile.version, "");
-    // Generous on a loaded machine: an unbounded read takes several seconds.
-    EXPECT_LT(hostile.took.count(), normal.took.count() + 1.0);
+    // Beside what a normal start reads: the bound, and one byte past it
+    // that tells the file goes on.
+    EXPECT_LE(hostile.bytesRead, normal.bytesRead + kOptionFileMaxBytes + 1);
+    EXPECT_GT(hostile.bytesRead, normal.bytesRead);
     EXPECT_LT(hostile.grewKiB, 64 * 1024);
   }
 }
