@@ -106,6 +106,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       if (record == nullptr) return;
       std::optional<DeviceRecord> next;
       bool unusable = false;
+      std::optional<DeviceRecord> whole;  // the connection, read to its end
       {
         std::lock_guard<std::recursive_mutex> guard(dvrInfo.stateLock);
         if (currentDrive != 0 && record->driveLetter != currentDrive) return;
@@ -136,6 +137,8 @@ void app_module_bridge::Handle(ModuleMessage& message) {
             next->schedulePacket[0] = static_cast<uint8_t>(dvrInfo.schedule->kind);
           } else {
             EndSync(sync);
+            whole = MakeClearedRecord(record->driveLetter);
+            whole->connection = record->connection;
           }
         }
       }
@@ -146,6 +149,7 @@ void app_module_bridge::Handle(ModuleMessage& message) {
       } else {
         Report(message.id, message.payload);
       }
+      if (whole) Notify(MSG_RECORD_READ, MessagePayload::Record(*whole));
       return;
     }
 

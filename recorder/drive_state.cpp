@@ -44,6 +44,8 @@ constexpr DriveTransition kTransitions[] = {
     // Connected: a re-check and each sync's first write ask who answers.
     {S::kConnected, E::kStillThere, S::kConnected, A::kAskWho},
     {S::kConnected, E::kIdentityRead, S::kConnected, A::kNone},
+    // Read to its end: the link's tries, if any were spent, are over.
+    {S::kConnected, E::kRecordRead, S::kConnected, A::kNone},
     // Busy for a moment: still the same recorder. A write waiting on the
     // answer is refused, and the edit goes again with the next sync.
     {S::kConnected, E::kIdentityUnread, S::kConnected, A::kNone},
@@ -112,6 +114,14 @@ bool AwaitsRetry(DriveState state) {
 // The states of a try under way: its failures still count.
 bool Connecting(DriveState state) { return state == S::kNotRead || state == S::kRejoining; }
 
+// Where the link's tries end: a whole read, or the drive in a state that
+// holds no connection and awaits no retry (gone, standing by, without a
+// card). A connection that read who answers and not yet all the rest is
+// still a try: its time-out later in the read counts as one.
+bool EndsTries(const DriveTransition& row) {
+  return row.event == E::kRecordRead || !(HoldsConnection(row.to) || AwaitsRetry(row.to));
+}
+
 }  // namespace
 
 std::span<const DriveTransition> DriveTransitions() { return kTransitions; }
@@ -169,6 +179,7 @@ const char* DriveEventName(DriveEvent event) {
     case E::kIdentityUnread: return "identity unread";
     case E::kTimedOut: return "timed out";
     case E::kRetryDue: return "retry due";
+    case E::kRecordRead: return "record read";
   }
   return "?";
 }
@@ -206,9 +217,10 @@ DriveTransition DriveStates::Apply(uint8_t letter, DriveEvent event, TimePoint n
       ++drive.retriesSpent;
     }
   } else if (!AwaitsRetry(row.to) && !Connecting(row.to)) {
-    // Connected, standing by, gone or without a card: nothing to try again.
-    drive.retriesSpent = 0;
+    // Connected, standing by, gone or without a card: nothing to try again
+    // now, and the next failure is a new series only once the tries end.
     drive.retryAt.reset();
+    if (EndsTries(row)) drive.retriesSpent = 0;
   }
   return row;
 }
@@ -262,7 +274,7 @@ void DriveStates::EndSync(uint8_t letter) {
   it->second.checkedSame = false;
 }
 
-bool DriveStates::FailedSinceConnected(uint8_t letter) const {
+bool DriveStates::FailedSinceRead(uint8_t letter) const {
   const auto it = m_drives.find(letter);
   return it != m_drives.end() && it->second.retriesSpent > 0;
 }

@@ -2,10 +2,10 @@
 // What the device module knows of the recorder behind each drive letter: one
 // state per letter, and one table of what each event and each answer of the
 // recorder does to it. The device module finds the event (it sends the
-// INQUIRY, the medium test, the identity read) and carries out the row's
-// action; everything else a row implies (the drive's entry in the table, its
-// connection, its retries) follows here, so that none of it can get out of
-// step with the state.
+// INQUIRY, the medium test, the identity read; the bridge tells it when a
+// read went to its end) and carries out the row's action; everything else a
+// row implies (the drive's entry in the table, its connection, its retries)
+// follows here, so that none of it can get out of step with the state.
 //
 // A recorder that is only busy for a moment is still the recorder it was:
 // an identity that cannot be read is no other identity, and a command that
@@ -57,6 +57,8 @@ enum class DriveEvent : uint8_t {
   kIdentityUnread,  // its identity could not be read, the read's retries spent
   kTimedOut,        // a command to it got no answer within its time-out
   kRetryDue,        // the link's own retry after a failed connect or a time-out
+  kRecordRead,      // the bridge took the connection's whole record: a read, the connect's
+                    // or a sync's, went to its end with every command answered
 };
 
 // What the device module does on a transition.
@@ -102,6 +104,10 @@ const char* DriveEventName(DriveEvent event);
 // stays and no event comes: the pause before each, counted from the failure
 // before it. A recorder initialising its card may answer "becoming ready"
 // for several seconds after it is plugged in; five tries reach a minute.
+// They are five in all until the recorder's whole record is read or the
+// drive goes: a try that reads who answers and then times out further on in
+// its read is one of them, or a recorder that never answers for one packet
+// would be tried every 2 s without end.
 inline constexpr std::chrono::seconds kConnectRetryPauses[] = {
     std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8),
     std::chrono::seconds(16), std::chrono::seconds(30)};
@@ -138,9 +144,9 @@ class DriveStates {
   // The sync's last write went: the next sync asks who answers again.
   void EndSync(uint8_t letter);
 
-  // A connect of the drive failed, or a command to it timed out, and it has
-  // not been connected since: that was told already.
-  bool FailedSinceConnected(uint8_t letter) const;
+  // A connect of the drive failed, or a command to it timed out, and its
+  // tries have not ended since: that was told already.
+  bool FailedSinceRead(uint8_t letter) const;
 
   // The drives whose retry is due at `now`, which is taken for each.
   std::vector<uint8_t> TakeDueRetries(TimePoint now);

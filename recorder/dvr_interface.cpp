@@ -246,7 +246,7 @@ void dvr_interface::ReadAll(const DeviceRecord& request) {
     return EndUnread(request);
   }
   const auto to = m_clock();
-  const bool failedBefore = m_drives.FailedSinceConnected(letter);
+  const bool failedBefore = m_drives.FailedSinceRead(letter);
   const DriveEvent who = m_drives.Identify(letter, record);
   const DriveState now = Apply(letter, who);
   // Another recorder answers under the drive: what was read is not the
@@ -375,6 +375,14 @@ void dvr_interface::Handle(ModuleMessage& message) {
         Apply(letter, DriveEvent::kMedium);
       } else {
         MediumMissing(letter);
+      }
+      return;
+
+    case MSG_RECORD_READ:
+      // For the connection it was read on only; let go since, the drive has
+      // no row for it.
+      if (connection != 0 && record != nullptr && record->connection == connection) {
+        Apply(letter, DriveEvent::kRecordRead);
       }
       return;
 

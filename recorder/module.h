@@ -22,6 +22,11 @@ enum ModuleMessageId : int32_t {
   MSG_CONNECT = 0x4000002,
   MSG_DISCONNECTED = 0x4000003,
   MSG_READ_ALL = 0x4000004,
+  // The bridge took the connection's whole record: a read, the connect's or
+  // a sync's, went to its end with every command answered. A DeviceRecord
+  // with the drive letter and the connection; the device module's tries
+  // after a failure start anew.
+  MSG_RECORD_READ = 0x4000005,
   MSG_READ_SCHEDULE_PACKET = 0x4000014,
   MSG_WRITE_CLOCK = 0x4000015,
   MSG_WRITE_SETTINGS = 0x4000016,

@@ -73,7 +73,10 @@ wxMainFrame& MainWindowTest::Open(int settingsMode, const wxString& language) {
   options.watchDevices = false;
   // The recorder's time: it stands still unless the test moves it, and a
   // pause for a recorder becoming ready moves it.
-  options.deviceClock = [this] { return m_storage.Clock().Now(); };
+  options.deviceClock = [this] {
+    ++m_clockLooks;
+    return m_storage.Clock().Now();
+  };
   options.devicePause = [this](std::chrono::milliseconds pause) {
     m_storage.Clock().Advance(pause);
   };
@@ -95,6 +98,11 @@ void MainWindowTest::Close() {
 bool MainWindowTest::WaitForNotifications(int count) {
   const int target = m_frame->HandledNotifications() + count;
   return test_support::PumpUntil([&] { return m_frame->HandledNotifications() >= target; });
+}
+
+bool MainWindowTest::WaitForTwoClockLooks() {
+  const int from = m_clockLooks.load();
+  return test_support::PumpUntil([&] { return m_clockLooks.load() >= from + 2; });
 }
 
 void MainWindowTest::DeviceEventAndWait(int kind, int count) {

@@ -3,6 +3,7 @@
 // through the window's device watcher, the option store lives in a temporary
 // folder, and the window is torn down after every test.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,9 +79,15 @@ class MainWindowTest : public ::testing::Test {
   int StatusState() const;
   wxString SyncLabel() const;
 
+  // Until the device worker has looked at its clock twice more: at least one
+  // whole idle look, which takes the retries due, came after the caller
+  // moved the clock.
+  bool WaitForTwoClockLooks();
+
   ScopedConfigHome m_configHome;
   test_support::EmulatedStorage m_storage;
   wxMainFrame* m_frame = nullptr;
+  std::atomic<int> m_clockLooks{0};  // the device worker's
 };
 
 // The schedule editor in each of its three layouts with every trigger and

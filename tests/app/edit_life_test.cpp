@@ -1,8 +1,9 @@
 // An edit's life in the real window, against the emulated recorder with the
 // device worker held at a gate: a write refused once, an edit made while its
 // own sync runs, a sync answered while another page is shown, a packet read
-// while the schedule editor is open, a recorder busy for a moment or letting
-// a command time out, a profile the recorder keeps with bytes of its own. What the user set stays until the
+// while the schedule editor is open, a recorder busy for a moment, letting a
+// command time out or failing each of the link's tries, a profile the
+// recorder keeps with bytes of its own. What the user set stays until the
 // recorder has taken it, and the status panel tells of the page on screen.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +27,7 @@
 #include "schedule/scheduler_events.h"
 #include "schedule/table.h"
 #include "platform/desktop/device_watcher.h"
+#include "recorder/drive_state.h"
 #include "tests/app/app_fixture.h"
 #include "tests/recorder/recorder_schedule.h"
 #include "tests/support/gui_test_support.h"
@@ -580,6 +584,61 @@ TEST_F(EditLifeTest, AnEditKeptAcrossATimeOutIsWrittenByTheNextSync) {
       m_storage.Remove('D');
     }
   }
+}
+
+// The identity check of a sync times out, and the recorder then never
+// answers for its second schedule packet: each of the link's tries takes it
+// back as far as that packet. The tries are five, then none until a device
+// event; the window says "DVR Disconnected" throughout and keeps the week
+// edited. Once the recorder answers, the event takes it back with the week,
+// and the next sync writes it.
+TEST_F(EditLifeTest, AnEditKeptAcrossTheLinksFiveTriesIsWrittenAfterTheNextEvent) {
+  EmulatedDrive& drive = OpenConnected(true);
+  const int page = m_frame->CurrentPage();
+  const Slots edited = Joined(kRecorderWeek, {40, 96, 152});
+  EditThePage(true, SETTINGS_MODE_CUSTOM, {40, 96, 152});
+  const SettingsRecord chosen = Gather(page);
+  drive.AddFault(TimedOutFault(EmulatedCommandKind::kModeSense, EmulatedDrive::kPageIdentity));
+  EmulatedFault packet =
+      TimedOutFault(EmulatedCommandKind::kModeSense, EmulatedDrive::kPageSchedule, 0, -1);
+  packet.subpage = 1;
+  drive.AddFault(packet);
+  ClickSync();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return StatusText() == "DVR Disconnected"; }));
+
+  const std::string timedOut = "SENSE 28/01";
+  int tries = 0;
+  for (const std::chrono::seconds pause : kConnectRetryPauses) {
+    drive.ClearLog();
+    m_storage.Clock().Advance(pause);
+    ASSERT_TRUE(test_support::PumpUntil([&] {
+      const std::vector<std::string> trace = drive.Trace();
+      return std::find(trace.begin(), trace.end(), timedOut) != trace.end();
+    })) << "no try after " << pause.count() << " s";
+    const std::vector<std::string> trace = drive.Trace();
+    tries += static_cast<int>(std::count(trace.begin(), trace.end(), "INQUIRY"));
+  }
+  drive.ClearLog();
+  for (int step = 0; step < 10; ++step) {  // five minutes more
+    m_storage.Clock().Advance(std::chrono::seconds(30));
+    ASSERT_TRUE(WaitForTwoClockLooks());
+  }
+  const std::vector<std::string> quiet = drive.Trace();
+  tries += static_cast<int>(std::count(quiet.begin(), quiet.end(), "INQUIRY"));
+  EXPECT_EQ(tries, 5);
+  EXPECT_TRUE(quiet.empty()) << "the tries are spent";
+  EXPECT_EQ(StatusText(), "DVR Disconnected");
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+
+  drive.ClearFaults();  // it answers again; a stick pulled out
+  m_frame->Watcher().Inject(DBT_DEVICEREMOVECOMPLETE);
+  ASSERT_TRUE(test_support::PumpUntil(
+      [&] { return m_frame->Page(page)->m_state != PAGE_STATE_DISCONNECTED; }));
+  EXPECT_EQ(StatusText(), "Settings Not Sync");
+  EXPECT_EQ(m_frame->Page(page)->m_state, PAGE_STATE_CHANGED);
+  EXPECT_EQ(Gather(page), chosen);
+  EXPECT_EQ(HeldTasks(m_frame->RecorderState()), edited);
+  ExpectTheNextSyncSaves(drive, chosen, true, edited);
 }
 
 // The schedule editor is open when the recorder lets a stick's re-check

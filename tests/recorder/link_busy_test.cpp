@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -23,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using recorder_test::AddRecorder;
+using recorder_test::ClockLooks;
 using recorder_test::EditSchedule;
 using recorder_test::HeldTasks;
 using recorder_test::kModelII;
@@ -285,28 +285,6 @@ TEST(LinkBusy, ARecorderThatStoppedAnsweringIsConnectedOnceItAnswersAgain) {
     EXPECT_EQ(link.device->Drives().Count(), 1);
   }
 }
-
-// The device worker's looks at the clock: with nothing queued, each is an
-// idle look for retries that are due.
-class ClockLooks {
- public:
-  explicit ClockLooks(LinkFixture& link) : m_link(link) {
-    link.device->SetClockForTesting([this] {
-      ++m_looks;
-      return m_link.storage.Clock().Now();
-    });
-  }
-  // Until the worker has looked twice more: at least one whole look came
-  // after the caller moved the clock, and what it found is queued.
-  bool WaitForTwoMore() {
-    const int from = m_looks.load();
-    return recorder_test::WaitUntil([&] { return m_looks.load() >= from + 2; });
-  }
-
- private:
-  LinkFixture& m_link;
-  std::atomic<int> m_looks{0};
-};
 
 // The link's own tries after a failed connect are five, two to thirty
 // seconds apart, and then no more; a connected recorder is never asked

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -152,6 +153,28 @@ class LinkFixture {
   std::mutex m_lock;
   std::condition_variable m_signal;
   std::vector<Report> m_reports;
+};
+
+// The device worker's looks at the clock: with nothing queued, each is an
+// idle look for retries that are due.
+class ClockLooks {
+ public:
+  explicit ClockLooks(LinkFixture& link) : m_link(link) {
+    link.device->SetClockForTesting([this] {
+      ++m_looks;
+      return m_link.storage.Clock().Now();
+    });
+  }
+  // Until the worker has looked twice more: at least one whole look came
+  // after the caller moved the clock, and what it found is queued.
+  bool WaitForTwoMore() {
+    const int from = m_looks.load();
+    return WaitUntil([&] { return m_looks.load() >= from + 2; });
+  }
+
+ private:
+  LinkFixture& m_link;
+  std::atomic<int> m_looks{0};
 };
 
 // A sync, then its answer, with both workers idle again.

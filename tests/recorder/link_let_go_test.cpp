@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "recorder/drive_state.h"
 #include "recorder/schedule_codec.h"
 #include "tests/recorder/link_fixture.h"
 #include "tests/recorder/recorder_schedule.h"
@@ -22,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using recorder_test::AddRecorder;
+using recorder_test::ClockLooks;
 using recorder_test::EditSchedule;
 using recorder_test::FirstSlots;
 using recorder_test::HeldTasks;
@@ -40,6 +43,7 @@ using test_support::CommandGate;
 using test_support::EmulatedCommand;
 using test_support::EmulatedCommandKind;
 using test_support::EmulatedDrive;
+using test_support::EmulatedFault;
 using test_support::TimedOutFault;
 using Ids = std::vector<int32_t>;
 using Trace = std::vector<std::string>;
@@ -313,6 +317,83 @@ TEST(LinkLetGo, ATimeOutTakesOnePathWhateverTheThreadsTiming) {
     traces.push_back(drive.Trace());
   }
   EXPECT_EQ(traces[0], traces[1]);
+}
+
+// A recorder whose INQUIRY and identity answer, and whose read of its second
+// schedule packet never does: each of the link's tries takes it back and
+// loses it again at that packet. The tries are five in all, whatever each
+// read before its time-out; then only a device event asks it again. The
+// week the user set stays throughout, and once the recorder answers, the
+// event connects it with that week and the next sync writes it.
+TEST(LinkLetGo, TheTriesAreFiveInAllThoughEachReadsWhoAnswers) {
+  for (const Model& model : {kModelII, kModelIII}) {
+    SCOPED_TRACE(model.name);
+    LinkFixture link;
+    ClockLooks looks(link);
+    EmulatedDrive& drive = AddRecorder(link.storage, model, FirstSlots(model.kind));
+    link.Start();
+    ASSERT_TRUE(link.Connect());
+    EditSchedule(link.info, UsersTasks(model.kind));
+    const Slots edited = Joined(FirstSlots(model.kind), UsersTasks(model.kind));
+
+    EmulatedFault packet =
+        TimedOutFault(EmulatedCommandKind::kModeSense, MODE_PAGE_SCHEDULE, 0, -1);
+    packet.subpage = 1;
+    drive.AddFault(packet);
+    const std::string timedOut = "SENSE 28/01";
+    // A clock sync's re-read meets it first, and the recorder is let go.
+    link.bridge->SyncTime(int64_t{1700000000});
+    ASSERT_TRUE(ReportAfter(link, 1));
+    ASSERT_EQ(IdsFrom(link, 1), (Ids{MSG_LET_GO, MSG_LET_GO}));
+
+    int tries = 0;
+    for (const std::chrono::seconds pause : kConnectRetryPauses) {
+      SCOPED_TRACE(pause.count());
+      drive.ClearLog();
+      link.storage.Clock().Advance(pause);
+      ASSERT_TRUE(recorder_test::WaitUntil([&] {
+        const Trace trace = drive.Trace();
+        return std::find(trace.begin(), trace.end(), timedOut) != trace.end();
+      })) << "no try";
+      ASSERT_TRUE(link.Settle());
+      const Trace trace = drive.Trace();
+      tries += static_cast<int>(std::count(trace.begin(), trace.end(), "INQUIRY"));
+      EXPECT_EQ(trace.front(), "INQUIRY");
+      EXPECT_NE(std::find(trace.begin(), trace.end(), "SENSE 27/00"), trace.end())
+          << "its identity is read";
+      EXPECT_EQ(trace.back(), timedOut);
+      EXPECT_EQ(HeldTasks(link.info), edited);
+    }
+    // Five minutes more, in steps of the longest pause: nothing is sent.
+    const std::chrono::seconds longest = kConnectRetryPauses[std::size(kConnectRetryPauses) - 1];
+    drive.ClearLog();
+    for (int step = 0; step < 10; ++step) {
+      link.storage.Clock().Advance(longest);
+      ASSERT_TRUE(looks.WaitForTwoMore());
+      ASSERT_TRUE(link.Settle());
+    }
+    const Trace quiet = drive.Trace();
+    tries += static_cast<int>(std::count(quiet.begin(), quiet.end(), "INQUIRY"));
+    EXPECT_EQ(tries, 5);
+    EXPECT_TRUE(quiet.empty()) << "the tries are spent";
+    EXPECT_EQ(link.bridge->CurrentDrive(), 'E') << "let go, not removed";
+    EXPECT_EQ(HeldTasks(link.info), edited) << "the user's week stays";
+    EXPECT_TRUE(KeepsScheduleEdit(link.info));
+
+    // It answers again, and a device event (a stick pulled out) connects it.
+    drive.ClearFaults();
+    const size_t told = link.Reports().size();
+    link.device->RecheckDrives();
+    ASSERT_TRUE(DataAfter(link, told));
+    EXPECT_EQ(IdsFrom(link, told), Ids{MSG_DATA_READY});
+    EXPECT_EQ(HeldTasks(link.info), edited);
+    EXPECT_TRUE(KeepsScheduleEdit(link.info)) << "not saved";
+    const recorder_test::Report saved =
+        SyncAndSettle(link, [&] { link.bridge->SyncSettings(ScheduledSettings()); });
+    EXPECT_EQ(saved.result, SyncResult::kConfirmed);
+    EXPECT_EQ(RecorderTasks(drive, model.kind), edited);
+    EXPECT_FALSE(KeepsScheduleEdit(link.info));
+  }
 }
 
 }  // namespace
