@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -302,35 +302,55 @@ class Registrations {
   std::unordered_map<std::string, size_t> m_typeOf;
 };
 
-// An entry that one lookup reads: a regular file within the lookup's
-// budget, and not one that it has read already under another name.
+bool IsHidden(GKeyFile* file) {
+  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN,
+                                nullptr);
+}
+
+// An entry as one lookup reads it: a regular file within the lookup's
+// budget, read once however many ids or links lead to it.
+struct EntryRead {
+  KeyFile keys;         // none when it cannot be read, or was read before
+  bool again = false;   // read before, under this name or another
+  bool hidden = false;  // marked Hidden, also when read before
+};
+
 class EntryReader {
  public:
   EntryReader() : m_budget(kEntryLimit, kEntriesLimit) {}
-  // The entry's keys; none when it cannot be read, or was read already
-  // (`again` tells which).
-  KeyFile Read(const std::filesystem::path& path, bool& again) {
+  EntryRead Read(const std::filesystem::path& path) {
     const RegularFile file(path.c_str());
-    again = file.IsOpen() && !m_read.emplace(file.Device(), file.Inode()).second;
-    if (again) return nullptr;
-    return LoadKeyFile(file, m_budget);
+    EntryRead entry;
+    if (!file.IsOpen()) return entry;
+    const auto [read, first] = m_hidden.emplace(std::pair(file.Device(), file.Inode()), false);
+    if (!first) {
+      entry.again = true;
+      entry.hidden = read->second;
+      return entry;
+    }
+    entry.keys = LoadKeyFile(file, m_budget);
+    entry.hidden = read->second = entry.keys && IsHidden(entry.keys.get());
+    return entry;
   }
 
  private:
   ReadBudget m_budget;
-  std::set<std::pair<dev_t, ino_t>> m_read;
+  std::map<std::pair<dev_t, ino_t>, bool> m_hidden;  // the files read, and whether hidden
 };
 
 // What the desktop checks before it takes an entry as an application that
-// is installed: that it is one, its TryExec, that Exec can be split, and the
-// program that Exec starts. None where it takes it; else what is missing:
-// the program, or `kUnsplit` for an Exec that is missing or cannot be split.
+// is installed: that it is one, its TryExec, and where it has an Exec, that
+// it can be split and the program it starts. None where it takes it; else
+// what is missing: the program, or `kUnsplit` for an Exec that cannot be
+// split. An entry without Exec is installed: GIO takes it, and cannot start
+// it.
 constexpr const char* kUnsplit = "";
 std::optional<std::string> NotInstalled(GKeyFile* file) {
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
   std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
   if (!missing.empty() && !CanExecuteProgram(missing.c_str())) return missing;
   const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  if (exec.empty()) return std::nullopt;
   gchar** split = nullptr;
   if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) return std::string(kUnsplit);
   const std::unique_ptr<gchar*, GStrvFree> words(split);
@@ -343,10 +363,6 @@ bool IsApplication(GKeyFile* file) {
   return start && std::strcmp(start.get(), G_KEY_FILE_DESKTOP_GROUP) == 0 &&
          KeyString(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) ==
              G_KEY_FILE_DESKTOP_TYPE_APPLICATION;
-}
-
-bool IsHidden(GKeyFile* file) {
-  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
 }
 
 wxString LocalName(GKeyFile* file) {
@@ -379,14 +395,15 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
     ranking.ranked.clear();
     registered.Rank(type, ranking);
     for (const std::string& id : ranking.ids) {
-      // The first folder whose entry of that id the desktop takes; an entry
-      // marked Hidden is one the user deleted, and the next handler counts.
+      // The first folder whose entry of that id the desktop takes. An entry
+      // marked Hidden is one the user deleted: the id is gone, whatever a
+      // folder after holds, and the next handler counts.
       for (const std::filesystem::path& path : registered.FilesOf(id)) {
-        bool again = false;
-        const KeyFile entry = reader.Read(path, again);
-        if (!entry || !IsApplication(entry.get()) || NotInstalled(entry.get())) continue;
-        if (IsHidden(entry.get())) break;
-        GKeyFile* file = entry.get();
+        const EntryRead entry = reader.Read(path);
+        if (entry.hidden) break;
+        if (!entry.keys || !IsApplication(entry.keys.get()) || NotInstalled(entry.keys.get()))
+          continue;
+        GKeyFile* file = entry.keys.get();
         const char* group = G_KEY_FILE_DESKTOP_GROUP;
         DesktopHandler handler;
         handler.name = LocalName(file);
@@ -416,18 +433,17 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
     const std::vector<std::filesystem::path> files = registered.FilesOf(id);
     if (files.empty()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
     // Another id or link to an entry passed over says nothing new.
-    bool again = false;
-    const KeyFile entry = reader.Read(files.front(), again);
-    if (again) continue;
-    if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+    const EntryRead entry = reader.Read(files.front());
+    if (entry.again) continue;
+    if (!entry.keys) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
     // A hidden entry is one the user deleted: not registered at all.
-    if (KeyString(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
-            G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
-        IsHidden(entry.get()))
+    if (entry.hidden ||
+        KeyString(entry.keys.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
+            G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
       continue;
-    const std::optional<std::string> missing = NotInstalled(entry.get());
+    const std::optional<std::string> missing = NotInstalled(entry.keys.get());
     if (!missing) continue;
-    const wxString localName = LocalName(entry.get());
+    const wxString localName = LocalName(entry.keys.get());
     const wxString name = localName.empty() ? desktopId : localName;
     const wxString location = FromFileName(files.front().c_str());
     if (missing->empty())

@@ -27,10 +27,14 @@ struct DesktopHandler {
 wxString MimeTypeOfExtension(const wxString& extension);
 
 // The handler the desktop has registered for the MIME type (or, as the
-// desktop falls back, for a type it is a kind of), or none. An entry marked
-// Hidden is one the user deleted: GIO may still name it as the default, and
-// then the type's next handler counts. What it reads is bounded as for
-// FindUninstalledHandler: an entry past the bounds is no handler.
+// desktop falls back, for a type it is a kind of), or none: the one GIO
+// gives as the type's default, which the file manager opens it with, though
+// its command line may be one that cannot be used (an entry without Exec).
+// One difference: an entry marked Hidden is one the user deleted, which GIO
+// may still give as the default; here it hides its id in every folder after
+// it and for every type, and the next handler counts. What it reads is
+// bounded as for FindUninstalledHandler: an entry past the bounds is no
+// handler.
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
 // A handler registered for the MIME type that the desktop leaves out: it is
