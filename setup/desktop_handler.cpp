@@ -131,23 +131,32 @@ std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::file
   return entries;
 }
 
-// What one folder's lists say of one type, merged as the desktop merges
-// them: an id a list removes is not added by a later one, nor the other way
-// round, and none is listed twice.
-struct TypeLists {
-  std::vector<std::string> defaults, additions, removals;
+// One folder's ids of one kind (defaults, additions, removals) for one type,
+// merged as GIO merges the folder's lists: the first list that names ids for
+// the type gives all of them; a later one adds those that are not there yet
+// and that the opposite kind does not hold. So a list's removal keeps an id
+// out of a later list's additions only where an earlier one added some.
+struct IdList {
+  bool named = false;
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> held;
 };
 
-// Adds the ids to `list` that it does not hold yet and `others` does not.
-void Merge(std::vector<std::string>& list, gchar** ids, const std::vector<std::string>* others) {
-  std::unordered_set<std::string> held(list.begin(), list.end());
-  if (others != nullptr) held.insert(others->begin(), others->end());
-  for (gchar** id = ids; id != nullptr && *id != nullptr; ++id)
-    if (**id != '\0' && held.insert(*id).second) list.emplace_back(*id);
+void Merge(IdList& list, gchar** ids, const IdList& opposite) {
+  if (ids == nullptr) return;
+  const bool first = !list.named;
+  list.named = true;
+  for (gchar** id = ids; *id != nullptr; ++id)
+    if (**id != '\0' && (first || opposite.held.count(*id) == 0) && list.held.insert(*id).second)
+      list.ids.emplace_back(*id);
 }
 
+struct TypeLists {
+  IdList defaults, additions, removals;
+};
+
 // The ids ranked for one type, and those that the lists of folders before
-// removed, which no later folder adds.
+// removed, which no later folder adds, for this type or a later one.
 struct Ranking {
   std::vector<std::string> ids;
   std::unordered_set<std::string> ranked, removed;
@@ -211,13 +220,13 @@ class Registrations {
   void Rank(size_t type, Ranking& ranking) const {
     for (const std::vector<TypeLists>& lists : m_lists)
       if (type < lists.size())
-        for (const std::string& id : lists[type].defaults) ranking.Add(id);
+        for (const std::string& id : lists[type].defaults.ids) ranking.Add(id);
     for (size_t folder = 0; folder < m_lists.size(); ++folder) {
       if (type >= m_lists[folder].size()) continue;
       const TypeLists& lists = m_lists[folder][type];
-      for (const std::string& id : lists.additions)
+      for (const std::string& id : lists.additions.ids)
         if (!Masked(folder, id) && ranking.removed.count(id) == 0) ranking.Add(id);
-      for (const std::string& id : lists.removals)
+      for (const std::string& id : lists.removals.ids)
         if (!Masked(folder, id) && ranking.ranked.count(id) == 0) ranking.removed.insert(id);
     }
   }
@@ -258,10 +267,12 @@ class Registrations {
       }
     };
     if (added != nullptr) {
-      each(added, [](TypeLists& l, gchar** ids) { Merge(l.additions, ids, &l.removals); });
-      each("Removed Associations", [](TypeLists& l, gchar** ids) { Merge(l.removals, ids, &l.additions); });
+      each(added, [](TypeLists& l, gchar** ids) { Merge(l.additions, ids, l.removals); });
+      each("Removed Associations",
+           [](TypeLists& l, gchar** ids) { Merge(l.removals, ids, l.additions); });
     }
-    each("Default Applications", [](TypeLists& l, gchar** ids) { Merge(l.defaults, ids, nullptr); });
+    each("Default Applications",
+         [](TypeLists& l, gchar** ids) { Merge(l.defaults, ids, IdList()); });
   }
 
   static constexpr size_t kNoType = SIZE_MAX;
