@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -64,9 +66,9 @@ constexpr off_t kEntryLimit = off_t{64} << 10;
 // that are hidden or no application, then one not installed.
 constexpr off_t kEntriesLimit = 2 * kEntryLimit;
 
-// A regular file within the budget.
-KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
-  if (!file.IsOpen() || !budget.Take(file.Size())) return nullptr;
+// A regular file's text, within the budget.
+std::optional<std::string> ReadText(const RegularFile& file, ReadBudget& budget) {
+  if (!file.IsOpen() || !budget.Take(file.Size())) return std::nullopt;
   std::string text(static_cast<size_t>(file.Size()), '\0');
   size_t done = 0;
   while (done < text.size()) {
@@ -75,14 +77,21 @@ KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  text.resize(done);
+  return text;
+}
+
+KeyFile ParseKeyFile(const std::string& text) {
   KeyFile keys(g_key_file_new());
-  if (!g_key_file_load_from_data(keys.get(), text.data(), done, G_KEY_FILE_NONE, nullptr)) return nullptr;
+  if (!g_key_file_load_from_data(keys.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+    return nullptr;
   return keys;
 }
 
 KeyFile LoadKeyFile(const std::filesystem::path& path, ReadBudget& budget) {
   const RegularFile file(path.c_str());
-  return LoadKeyFile(file, budget);
+  const std::optional<std::string> text = ReadText(file, budget);
+  return text ? ParseKeyFile(*text) : nullptr;
 }
 
 std::string KeyString(GKeyFile* file, const char* group, const char* key) {
@@ -102,11 +111,16 @@ std::vector<std::filesystem::path> ApplicationsFolders() {
 // flood of them, or a folder of links that loops, must not hold Setup up.
 constexpr size_t kEntryCountLimit = 20000;
 
+constexpr std::string_view kEntrySuffix = ".desktop";
+
 // The entries of one applications folder by desktop id, as the desktop names
 // them: the file's path below its folder with '-' for '/'
-// (vendor/name.desktop is "vendor-name.desktop"). The desktop takes a
-// registered id only when it names one of these, and never makes a path of
-// it, so no id reaches a file elsewhere.
+// (vendor/name.desktop is "vendor-name.desktop"). Whatever a name ending in
+// .desktop is (".desktop" itself, a folder), it is the id's entry there, as
+// it is to GIO: an id's entry in a folder before hides the id's registrations
+// in the folders after, and one that is no desktop entry is no application.
+// The desktop takes a registered id only when it names one of these, and
+// never makes a path of it, so no id reaches a file elsewhere.
 std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::filesystem::path& top) {
   namespace fs = std::filesystem;
   std::unordered_map<std::string, fs::path> entries;
@@ -122,13 +136,78 @@ std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::file
          !error && it != fs::directory_iterator() && ++looked <= kEntryCountLimit; it.increment(error)) {
       const std::string name = it->path().filename().string();
       std::error_code kind;
-      if (it->is_directory(kind))
-        folders.emplace_back(it->path(), prefix + name + "-");
-      else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+      if (name.size() >= kEntrySuffix.size() &&
+          name.compare(name.size() - kEntrySuffix.size(), kEntrySuffix.size(), kEntrySuffix) == 0)
         entries.emplace(prefix + name, it->path());
+      else if (it->is_directory(kind))
+        folders.emplace_back(it->path(), prefix + name + "-");
     }
   }
   return entries;
+}
+
+// The current desktop's names, lower-cased, as GLib takes them for the
+// desktops' own lists: a name of anything but letters, digits, '-' and '_'
+// (which could make a path of a list's name) is none.
+std::vector<std::string> CurrentDesktops() {
+  std::vector<std::string> desktops;
+  const char* current = g_getenv("XDG_CURRENT_DESKTOP");
+  if (current == nullptr) return desktops;
+  const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, G_SEARCHPATH_SEPARATOR_S, 0));
+  for (gchar** name = names.get(); *name != nullptr; ++name) {
+    const std::string_view text(*name);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
+          return g_ascii_isalnum(c) || c == '-' || c == '_';
+        }))
+      continue;
+    const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
+    desktops.emplace_back(lower.get());
+  }
+  return desktops;
+}
+
+// The MIME type and the types it is a kind of, in the order in which GIO's
+// lookup of a type's opener tries them: breadth-first over the parents that
+// the MIME database names, each type's parents in the database's order (its
+// folders' in theirs, the user's first). They are read from the folders'
+// subclasses files, which update-mime-database writes with the cache that
+// GIO reads, in the cache's order; as GIO, only from the folders with a
+// cache, unless none has one. The types that every type is a kind of for
+// the MIME database (a stream of bytes, a media's wildcard) are none of them.
+std::vector<std::string> TypeAndParents(const std::string& type, ReadBudget& budget) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders, cached;
+  for (const gchar* const* dir = g_content_type_get_mime_dirs(); *dir != nullptr; ++dir) {
+    folders.emplace_back(*dir);
+    std::error_code error;
+    if (fs::is_regular_file(folders.back() / "mime.cache", error)) cached.push_back(folders.back());
+  }
+  std::unordered_map<std::string, std::vector<std::string>> parents;
+  for (const fs::path& folder : cached.empty() ? folders : cached) {
+    const RegularFile file((folder / "subclasses").c_str());
+    const std::optional<std::string> text = ReadText(file, budget);
+    if (!text) continue;
+    // "type parent" a line.
+    for (size_t start = 0, end; start < text->size(); start = end + 1) {
+      end = std::min(text->find('\n', start), text->size());
+      const std::string_view line(text->data() + start, end - start);
+      const size_t blank = line.find(' ');
+      if (blank == std::string_view::npos) continue;
+      std::vector<std::string>& of = parents[std::string(line.substr(0, blank))];
+      const std::string parent(line.substr(blank + 1));
+      if (std::find(of.begin(), of.end(), parent) == of.end()) of.push_back(parent);
+    }
+  }
+  // The type as the database names it, not by an alias.
+  const std::unique_ptr<gchar, GFree> own(g_content_type_from_mime_type(type.c_str()));
+  std::vector<std::string> types{own ? own.get() : type};
+  for (size_t i = 0; i < types.size(); ++i) {
+    const auto found = parents.find(types[i]);
+    if (found == parents.end()) continue;
+    for (const std::string& parent : found->second)
+      if (std::find(types.begin(), types.end(), parent) == types.end()) types.push_back(parent);
+  }
+  return types;
 }
 
 // One folder's ids of one kind (defaults, additions, removals) for one type,
@@ -176,53 +255,38 @@ struct Ranking {
 // is a kind of count too, after it, as the desktop falls back on them.
 class Registrations {
  public:
-  Registrations(const wxString& mimeType, bool kinds) : m_type(mimeType.utf8_string()), m_kinds(kinds) {
-    std::vector<std::string> desktops;
-    if (const char* current = g_getenv("XDG_CURRENT_DESKTOP")) {
-      const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, ":", 0));
-      for (gchar** name = names.get(); *name != nullptr; ++name) {
-        const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
-        if (*lower != '\0') desktops.push_back(lower.get() + std::string("-mimeapps.list"));
-      }
-    }
+  Registrations(const wxString& mimeType, bool kinds) {
+    ReadBudget budget(kListLimit, kListLimit);
+    const std::string type = mimeType.utf8_string();
+    m_types = kinds ? TypeAndParents(type, budget) : std::vector<std::string>{type};
     m_folders.push_back({g_get_user_config_dir(), true, {}});
     for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir)
       m_folders.push_back({*dir, true, {}});
     for (const std::filesystem::path& folder : ApplicationsFolders())
       m_folders.push_back({folder, false, EntriesOf(folder)});
-    m_types.push_back(m_type);
-    ReadBudget budget(kListLimit, kListLimit);
+    const std::vector<std::string> desktops = CurrentDesktops();
     for (size_t folder = 0; folder < m_folders.size(); ++folder) {
-      m_lists.emplace_back();
+      m_lists.emplace_back(m_types.size());
       const std::filesystem::path& path = m_folders[folder].path;
-      for (const std::string& name : desktops) Read(folder, path / name, nullptr, budget);
+      for (const std::string& name : desktops)
+        Read(folder, path / (name + "-mimeapps.list"), nullptr, budget);
       Read(folder, path / "mimeapps.list", "Added Associations", budget);
       if (m_folders[folder].config) continue;
       Read(folder, path / "defaults.list", nullptr, budget);
       Read(folder, path / "mimeinfo.cache", "MIME Cache", budget);
     }
-    // The type itself first, then each kind before the kinds it is one of.
-    std::vector<size_t> broader(m_types.size(), 0);
-    for (size_t i = 1; i < m_types.size(); ++i)
-      for (size_t j = 1; j < m_types.size(); ++j)
-        if (i != j && g_content_type_is_a(m_types[i].c_str(), m_types[j].c_str())) ++broader[i];
-    for (size_t i = 0; i < m_types.size(); ++i) m_order.push_back(i);
-    std::stable_sort(m_order.begin() + 1, m_order.end(),
-                     [&](size_t a, size_t b) { return broader[a] > broader[b]; });
   }
 
-  // The types in the order the desktop tries them.
-  const std::vector<size_t>& Types() const { return m_order; }
+  // The types, in the order the desktop tries them.
+  size_t TypeCount() const { return m_types.size(); }
 
   // The type's defaults, then the ids its folders register for it, as the
   // desktop ranks them; an id that a folder's entry of the same name hides
   // (one in a folder before it) is not its to register.
   void Rank(size_t type, Ranking& ranking) const {
     for (const std::vector<TypeLists>& lists : m_lists)
-      if (type < lists.size())
-        for (const std::string& id : lists[type].defaults.ids) ranking.Add(id);
+      for (const std::string& id : lists[type].defaults.ids) ranking.Add(id);
     for (size_t folder = 0; folder < m_lists.size(); ++folder) {
-      if (type >= m_lists[folder].size()) continue;
       const TypeLists& lists = m_lists[folder][type];
       for (const std::string& id : lists.additions.ids)
         if (!Masked(folder, id) && ranking.removed.count(id) == 0) ranking.Add(id);
@@ -261,9 +325,7 @@ class Registrations {
         if (type == kNoType) continue;
         const std::unique_ptr<gchar*, GStrvFree> ids(
             g_key_file_get_string_list(list.get(), group, *key, nullptr, nullptr));
-        std::vector<TypeLists>& lists = m_lists[folder];
-        if (lists.size() <= type) lists.resize(type + 1);
-        merge(lists[type], ids.get());
+        merge(m_lists[folder][type], ids.get());
       }
     };
     if (added != nullptr) {
@@ -277,24 +339,13 @@ class Registrations {
 
   static constexpr size_t kNoType = SIZE_MAX;
 
-  // The place of a listed type among the types that count, or none. The
-  // types every type is a kind of for the MIME database (a stream of bytes,
-  // a media's wildcard) are no fallback of the desktop's.
+  // The place of a listed type among the types that count, or none.
   size_t TypeOf(const char* key) {
     const auto known = m_typeOf.find(key);
     if (known != m_typeOf.end()) return known->second;
     size_t type = kNoType;
-    if (g_content_type_equals(key, m_type.c_str())) {
-      type = 0;
-    } else if (m_kinds && std::strcmp(key, "application/octet-stream") != 0 && !g_str_has_suffix(key, "/*") &&
-               g_content_type_is_a(m_type.c_str(), key)) {
-      for (size_t i = 1; i < m_types.size() && type == kNoType; ++i)
-        if (g_content_type_equals(key, m_types[i].c_str())) type = i;
-      if (type == kNoType) {
-        type = m_types.size();
-        m_types.emplace_back(key);
-      }
-    }
+    for (size_t i = 0; i < m_types.size() && type == kNoType; ++i)
+      if (g_content_type_equals(key, m_types[i].c_str())) type = i;
     return m_typeOf.emplace(key, type).first->second;
   }
 
@@ -304,12 +355,9 @@ class Registrations {
     return false;
   }
 
-  std::string m_type;
-  bool m_kinds;
+  std::vector<std::string> m_types;  // the MIME type first
   std::vector<DesktopFolder> m_folders;
   std::vector<std::vector<TypeLists>> m_lists;  // by folder, then by type
-  std::vector<std::string> m_types;             // the MIME type first
-  std::vector<size_t> m_order;
   std::unordered_map<std::string, size_t> m_typeOf;
 };
 
@@ -339,7 +387,9 @@ class EntryReader {
       entry.hidden = read->second;
       return entry;
     }
-    entry.keys = LoadKeyFile(file, m_budget);
+    const std::optional<std::string> text = ReadText(file, m_budget);
+    if (!text) return entry;
+    entry.keys = ParseKeyFile(*text);
     entry.hidden = read->second = entry.keys && IsHidden(entry.keys.get());
     return entry;
   }
@@ -353,8 +403,7 @@ class EntryReader {
 // is installed: that it is one, its TryExec, and where it has an Exec, that
 // it can be split and the program it starts. None where it takes it; else
 // what is missing: the program, or `kUnsplit` for an Exec that cannot be
-// split. An entry without Exec is installed: GIO takes it, and cannot start
-// it.
+// split. An entry without Exec is installed: GIO takes it, and cannot start it.
 constexpr const char* kUnsplit = "";
 std::optional<std::string> NotInstalled(GKeyFile* file) {
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
@@ -401,7 +450,7 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   const Registrations registered(mimeType, true);
   EntryReader reader;
   Ranking ranking;
-  for (const size_t type : registered.Types()) {
+  for (size_t type = 0; type < registered.TypeCount(); ++type) {
     ranking.ids.clear();
     ranking.ranked.clear();
     registered.Rank(type, ranking);
@@ -435,7 +484,7 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
   // The ids registered for the type, ranked as the desktop ranks them.
   const Registrations registered(mimeType, false);
   Ranking ranking;
-  registered.Rank(registered.Types().front(), ranking);
+  registered.Rank(0, ranking);
   using Fault = UninstalledHandler::Fault;
   EntryReader reader;
   for (const std::string& id : ranking.ids) {
