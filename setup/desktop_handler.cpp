@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -38,9 +39,24 @@ wxString FromFileName(const char* name) {
   return converted.empty() ? FromGLib(name) : converted;
 }
 
+// What the lookups have read, for DesktopFilesReadSoFar (a lookup may run
+// on a thread of its own).
+struct ReadCounts {
+  std::atomic<uint64_t> opened{0}, bytes{0}, entries{0}, entryBytes{0};
+};
+ReadCounts g_read;
+
+// One of the desktop's files, opened as a regular file and counted.
+class DesktopFile : public RegularFile {
+ public:
+  explicit DesktopFile(const std::filesystem::path& path) : RegularFile(path.c_str()) {
+    if (IsOpen()) ++g_read.opened;
+  }
+};
+
 // What one lookup may read of the desktop's files: each file up to its own
-// bound, and all files of a kind together up to another, so that ids by the
-// thousand, or many links to one huge file, cost no more than a few.
+// bound, and all files of a kind together up to another, however many ids
+// the lists name or links lead to one huge file.
 class ReadBudget {
  public:
   constexpr ReadBudget(off_t each, off_t all) : m_each(each), m_left(all) {}
@@ -60,11 +76,19 @@ class ReadBudget {
 constexpr off_t kListLimit = off_t{16} << 20;
 // A desktop entry is a few KiB; with every translation well under this.
 constexpr off_t kEntryLimit = off_t{64} << 10;
-// The entries one lookup may read in all: twice one entry's bound, so that a
-// lookup of many ids costs at most about twice one of one id. The desktop
-// has found no opener when this lookup runs, so it reads few entries: those
-// that are hidden or no application, then one not installed.
-constexpr off_t kEntriesLimit = 2 * kEntryLimit;
+// The entries that the lookup of what is missing may read in all: twice one
+// entry's bound, so that a lookup of many ids costs at most about twice one
+// of one id. The desktop has found no opener when this lookup runs, so it
+// reads few entries: those that are hidden or no application, then one not
+// installed.
+constexpr off_t kMissingEntriesLimit = 2 * kEntryLimit;
+// The entries that the lookup of the opener may read in all: as much as its
+// lists may hold. One id's lookup may read its lists up to their bound, so
+// that a lookup of many ids costs at most about twice that; and the entries
+// a desktop passes over before its default (hidden, not installed, no
+// application) are nowhere near it, so none of them makes Setup refuse what
+// the desktop opens.
+constexpr off_t kEntriesLimit = kListLimit;
 
 // A regular file's text, within the budget.
 std::optional<std::string> ReadText(const RegularFile& file, ReadBudget& budget) {
@@ -78,6 +102,7 @@ std::optional<std::string> ReadText(const RegularFile& file, ReadBudget& budget)
     done += static_cast<size_t>(n);
   }
   text.resize(done);
+  g_read.bytes += done;
   return text;
 }
 
@@ -89,7 +114,7 @@ KeyFile ParseKeyFile(const std::string& text) {
 }
 
 KeyFile LoadKeyFile(const std::filesystem::path& path, ReadBudget& budget) {
-  const RegularFile file(path.c_str());
+  const DesktopFile file(path);
   const std::optional<std::string> text = ReadText(file, budget);
   return text ? ParseKeyFile(*text) : nullptr;
 }
@@ -184,7 +209,7 @@ std::vector<std::string> TypeAndParents(const std::string& type, ReadBudget& bud
   }
   std::unordered_map<std::string, std::vector<std::string>> parents;
   for (const fs::path& folder : cached.empty() ? folders : cached) {
-    const RegularFile file((folder / "subclasses").c_str());
+    const DesktopFile file(folder / "subclasses");
     const std::optional<std::string> text = ReadText(file, budget);
     if (!text) continue;
     // "type parent" a line.
@@ -376,9 +401,9 @@ struct EntryRead {
 
 class EntryReader {
  public:
-  EntryReader() : m_budget(kEntryLimit, kEntriesLimit) {}
+  explicit EntryReader(off_t all) : m_budget(kEntryLimit, all) {}
   EntryRead Read(const std::filesystem::path& path) {
-    const RegularFile file(path.c_str());
+    const DesktopFile file(path);
     EntryRead entry;
     if (!file.IsOpen()) return entry;
     const auto [read, first] = m_hidden.emplace(std::pair(file.Device(), file.Inode()), false);
@@ -389,6 +414,8 @@ class EntryReader {
     }
     const std::optional<std::string> text = ReadText(file, m_budget);
     if (!text) return entry;
+    ++g_read.entries;
+    g_read.entryBytes += text->size();
     entry.keys = ParseKeyFile(*text);
     entry.hidden = read->second = entry.keys && IsHidden(entry.keys.get());
     return entry;
@@ -448,7 +475,7 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   // with a blocking open and in full (a FIFO in a list's place holds it for
   // good; a huge entry costs seconds).
   const Registrations registered(mimeType, true);
-  EntryReader reader;
+  EntryReader reader(kEntriesLimit);
   Ranking ranking;
   for (size_t type = 0; type < registered.TypeCount(); ++type) {
     ranking.ids.clear();
@@ -486,7 +513,7 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
   Ranking ranking;
   registered.Rank(0, ranking);
   using Fault = UninstalledHandler::Fault;
-  EntryReader reader;
+  EntryReader reader(kMissingEntriesLimit);
   for (const std::string& id : ranking.ids) {
     if (id.find('/') != std::string::npos) continue;
     const wxString desktopId = wxString::FromUTF8(id);
@@ -512,4 +539,8 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
                               location};
   }
   return std::nullopt;
+}
+
+DesktopFilesRead DesktopFilesReadSoFar() {
+  return DesktopFilesRead{g_read.opened, g_read.bytes, g_read.entries, g_read.entryBytes};
 }
