@@ -6,7 +6,9 @@
 // files are written before main and stay until the process ends.
 //
 // Registered (types in the user's MIME database, openers in the applications
-// cache and mimeapps.list, as update-mime-database and a desktop write them):
+// cache and mimeapps.list, as update-mime-database and a desktop write them;
+// a system's applications folder of the scratch root's before the system's
+// own):
 //   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f,
 //               run in <handlerFolder>
 //   .nofile     an opener whose Exec has no field code for the file
@@ -41,6 +43,10 @@
 //   .hidden     mimeapps.list's default is an entry marked Hidden, the only
 //               one registered; .hiddennext: the applications cache also
 //               lists "Chosen"
+//   .deleted    the system's mimeapps.list makes an entry the default for the
+//               type and for the type it is a kind of; the user's copy of it is
+//               marked Hidden, the system's applications folder's is installed
+//   .noexec     mimeapps.list's defaults are an entry without Exec, then "Chosen"
 //   .longname   an opener with a 60,000-character Name that is not installed
 //   .brokenquote  an opener whose Exec has broken quoting (GIO drops it)
 //   .brokenloader an opener whose program is an ELF program whose loader

@@ -258,6 +258,7 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
   const std::string badexec = (desktop.dataHome / "applications" / "kemrith-bad-exec.desktop").string();
   const std::string brokenQuote =
       (desktop.dataHome / "applications" / "kemrith-broken-quote.desktop").string();
+  const std::string noExec = (desktop.dataHome / "applications" / "kemrith-no-exec.desktop").string();
   const std::string interpreter = (m_root / "no-such-interpreter" / "sh").string();
   struct Case {
     const char* package;
@@ -294,6 +295,12 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
                                   "\".brokenquote\" files, cannot be used (" + brokenQuote + ")."},
       // Deleted by the user (Hidden), though GIO still gives it as the default.
       {"Kemrith1011.hidden", "no program is registered to open \".hidden\" files."},
+      // The user's copy deleted, the system's installed, and the default for
+      // the type it is a kind of too.
+      {"Kemrith1011.deleted", "no program is registered to open \".deleted\" files."},
+      // The desktop's default has no command line; the one after it has one.
+      {"Kemrith1011.noexec", "the command line of \"No Exec\", registered to open \".noexec\" "
+                             "files, cannot be used (" + noExec + ")."},
       // Registered ids that are paths outside the applications folders.
       {"Kemrith1011.outside", "no program is registered to open \".outside\" files."},
       {"Kemrith1011.absolute", "no program is registered to open \".absolute\" files."},
