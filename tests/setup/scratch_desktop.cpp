@@ -350,7 +350,8 @@ TwentyIds::TwentyIds() {
             "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
             "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
             "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
-            "application/x-kemrith-owntwenty=" + ownIds + "\n");
+            "application/x-kemrith-owntwenty=" + ownIds + "\n"
+            "application/x-kemrith-ownnext=" + ownIds + "kemrith-chosen.desktop\n");
 }
 
 TwentyIds::~TwentyIds() {

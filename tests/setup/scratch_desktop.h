@@ -71,6 +71,8 @@
 #include <future>
 #include <string>
 
+#include "setup/desktop_handler.h"
+
 namespace setup_test {
 
 struct ScratchDesktop {
@@ -104,8 +106,9 @@ const ScratchDesktop& Desktop();
 
 // Twenty ids in a list of the applications folder (kemrith-many-*), for
 // types .hugeone and .hugetwenty (one and twenty links to one hidden entry
-// just within 16 MiB) and .ownone and .owntwenty (one and twenty hidden
-// entries of 60 KiB of their own). Made for as long as it lives.
+// just within 16 MiB), .ownone and .owntwenty (one and twenty hidden
+// entries of 60 KiB of their own), and .ownnext (the twenty, then "Chosen").
+// Made for as long as it lives.
 class TwentyIds {
  public:
   TwentyIds();
@@ -135,6 +138,16 @@ class FifoInPlaceOf {
 template <typename Lookup>
 auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,
                       Lookup lookup);
+
+// What `work` (lookups of the desktop's opener) reads of the desktop's files.
+template <typename Work>
+DesktopFilesRead FilesReadBy(Work work) {
+  const DesktopFilesRead before = DesktopFilesReadSoFar();
+  work();
+  const DesktopFilesRead after = DesktopFilesReadSoFar();
+  return {after.opened - before.opened, after.bytes - before.bytes, after.entries - before.entries,
+          after.entryBytes - before.entryBytes};
+}
 
 template <typename Lookup>
 auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,
