@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -36,9 +39,24 @@ wxString FromFileName(const char* name) {
   return converted.empty() ? FromGLib(name) : converted;
 }
 
+// What the lookups have read, for DesktopFilesReadSoFar (a lookup may run
+// on a thread of its own).
+struct ReadCounts {
+  std::atomic<uint64_t> opened{0}, bytes{0}, entries{0}, entryBytes{0};
+};
+ReadCounts g_read;
+
+// One of the desktop's files, opened as a regular file and counted.
+class DesktopFile : public RegularFile {
+ public:
+  explicit DesktopFile(const std::filesystem::path& path) : RegularFile(path.c_str()) {
+    if (IsOpen()) ++g_read.opened;
+  }
+};
+
 // What one lookup may read of the desktop's files: each file up to its own
-// bound, and all files of a kind together up to another, so that ids by the
-// thousand, or many links to one huge file, cost no more than a few.
+// bound, and all files of a kind together up to another, however many ids
+// the lists name or links lead to one huge file.
 class ReadBudget {
  public:
   constexpr ReadBudget(off_t each, off_t all) : m_each(each), m_left(all) {}
@@ -58,15 +76,23 @@ class ReadBudget {
 constexpr off_t kListLimit = off_t{16} << 20;
 // A desktop entry is a few KiB; with every translation well under this.
 constexpr off_t kEntryLimit = off_t{64} << 10;
-// The entries one lookup may read in all: twice one entry's bound, so that a
-// lookup of many ids costs at most about twice one of one id. The desktop
-// has found no opener when this lookup runs, so it reads few entries: those
-// that are hidden or no application, then one not installed.
-constexpr off_t kEntriesLimit = 2 * kEntryLimit;
+// The entries that the lookup of what is missing may read in all: twice one
+// entry's bound, so that a lookup of many ids costs at most about twice one
+// of one id. The desktop has found no opener when this lookup runs, so it
+// reads few entries: those that are hidden or no application, then one not
+// installed.
+constexpr off_t kMissingEntriesLimit = 2 * kEntryLimit;
+// The entries that the lookup of the opener may read in all: as much as its
+// lists may hold. One id's lookup may read its lists up to their bound, so
+// that a lookup of many ids costs at most about twice that; and the entries
+// a desktop passes over before its default (hidden, not installed, no
+// application) are nowhere near it, so none of them makes Setup refuse what
+// the desktop opens.
+constexpr off_t kEntriesLimit = kListLimit;
 
-// A regular file within the budget.
-KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
-  if (!file.IsOpen() || !budget.Take(file.Size())) return nullptr;
+// A regular file's text, within the budget.
+std::optional<std::string> ReadText(const RegularFile& file, ReadBudget& budget) {
+  if (!file.IsOpen() || !budget.Take(file.Size())) return std::nullopt;
   std::string text(static_cast<size_t>(file.Size()), '\0');
   size_t done = 0;
   while (done < text.size()) {
@@ -75,14 +101,22 @@ KeyFile LoadKeyFile(const RegularFile& file, ReadBudget& budget) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  text.resize(done);
+  g_read.bytes += done;
+  return text;
+}
+
+KeyFile ParseKeyFile(const std::string& text) {
   KeyFile keys(g_key_file_new());
-  if (!g_key_file_load_from_data(keys.get(), text.data(), done, G_KEY_FILE_NONE, nullptr)) return nullptr;
+  if (!g_key_file_load_from_data(keys.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+    return nullptr;
   return keys;
 }
 
 KeyFile LoadKeyFile(const std::filesystem::path& path, ReadBudget& budget) {
-  const RegularFile file(path.c_str());
-  return LoadKeyFile(file, budget);
+  const DesktopFile file(path);
+  const std::optional<std::string> text = ReadText(file, budget);
+  return text ? ParseKeyFile(*text) : nullptr;
 }
 
 std::string KeyString(GKeyFile* file, const char* group, const char* key) {
@@ -102,11 +136,16 @@ std::vector<std::filesystem::path> ApplicationsFolders() {
 // flood of them, or a folder of links that loops, must not hold Setup up.
 constexpr size_t kEntryCountLimit = 20000;
 
+constexpr std::string_view kEntrySuffix = ".desktop";
+
 // The entries of one applications folder by desktop id, as the desktop names
 // them: the file's path below its folder with '-' for '/'
-// (vendor/name.desktop is "vendor-name.desktop"). The desktop takes a
-// registered id only when it names one of these, and never makes a path of
-// it, so no id reaches a file elsewhere.
+// (vendor/name.desktop is "vendor-name.desktop"). Whatever a name ending in
+// .desktop is (".desktop" itself, a folder), it is the id's entry there, as
+// it is to GIO: an id's entry in a folder before hides the id's registrations
+// in the folders after, and one that is no desktop entry is no application.
+// The desktop takes a registered id only when it names one of these, and
+// never makes a path of it, so no id reaches a file elsewhere.
 std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::filesystem::path& top) {
   namespace fs = std::filesystem;
   std::unordered_map<std::string, fs::path> entries;
@@ -122,32 +161,106 @@ std::unordered_map<std::string, std::filesystem::path> EntriesOf(const std::file
          !error && it != fs::directory_iterator() && ++looked <= kEntryCountLimit; it.increment(error)) {
       const std::string name = it->path().filename().string();
       std::error_code kind;
-      if (it->is_directory(kind))
-        folders.emplace_back(it->path(), prefix + name + "-");
-      else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+      if (name.size() >= kEntrySuffix.size() &&
+          name.compare(name.size() - kEntrySuffix.size(), kEntrySuffix.size(), kEntrySuffix) == 0)
         entries.emplace(prefix + name, it->path());
+      else if (it->is_directory(kind))
+        folders.emplace_back(it->path(), prefix + name + "-");
     }
   }
   return entries;
 }
 
-// What one folder's lists say of one type, merged as the desktop merges
-// them: an id a list removes is not added by a later one, nor the other way
-// round, and none is listed twice.
-struct TypeLists {
-  std::vector<std::string> defaults, additions, removals;
-};
-
-// Adds the ids to `list` that it does not hold yet and `others` does not.
-void Merge(std::vector<std::string>& list, gchar** ids, const std::vector<std::string>* others) {
-  std::unordered_set<std::string> held(list.begin(), list.end());
-  if (others != nullptr) held.insert(others->begin(), others->end());
-  for (gchar** id = ids; id != nullptr && *id != nullptr; ++id)
-    if (**id != '\0' && held.insert(*id).second) list.emplace_back(*id);
+// The current desktop's names, lower-cased, as GLib takes them for the
+// desktops' own lists: a name of anything but letters, digits, '-' and '_'
+// (which could make a path of a list's name) is none.
+std::vector<std::string> CurrentDesktops() {
+  std::vector<std::string> desktops;
+  const char* current = g_getenv("XDG_CURRENT_DESKTOP");
+  if (current == nullptr) return desktops;
+  const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, G_SEARCHPATH_SEPARATOR_S, 0));
+  for (gchar** name = names.get(); *name != nullptr; ++name) {
+    const std::string_view text(*name);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
+          return g_ascii_isalnum(c) || c == '-' || c == '_';
+        }))
+      continue;
+    const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
+    desktops.emplace_back(lower.get());
+  }
+  return desktops;
 }
 
+// The MIME type and the types it is a kind of, in the order in which GIO's
+// lookup of a type's opener tries them: breadth-first over the parents that
+// the MIME database names, each type's parents in the database's order (its
+// folders' in theirs, the user's first). They are read from the folders'
+// subclasses files, which update-mime-database writes with the cache that
+// GIO reads, in the cache's order; as GIO, only from the folders with a
+// cache, unless none has one. The types that every type is a kind of for
+// the MIME database (a stream of bytes, a media's wildcard) are none of them.
+std::vector<std::string> TypeAndParents(const std::string& type, ReadBudget& budget) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders, cached;
+  for (const gchar* const* dir = g_content_type_get_mime_dirs(); *dir != nullptr; ++dir) {
+    folders.emplace_back(*dir);
+    std::error_code error;
+    if (fs::is_regular_file(folders.back() / "mime.cache", error)) cached.push_back(folders.back());
+  }
+  std::unordered_map<std::string, std::vector<std::string>> parents;
+  for (const fs::path& folder : cached.empty() ? folders : cached) {
+    const DesktopFile file(folder / "subclasses");
+    const std::optional<std::string> text = ReadText(file, budget);
+    if (!text) continue;
+    // "type parent" a line.
+    for (size_t start = 0, end; start < text->size(); start = end + 1) {
+      end = std::min(text->find('\n', start), text->size());
+      const std::string_view line(text->data() + start, end - start);
+      const size_t blank = line.find(' ');
+      if (blank == std::string_view::npos) continue;
+      std::vector<std::string>& of = parents[std::string(line.substr(0, blank))];
+      const std::string parent(line.substr(blank + 1));
+      if (std::find(of.begin(), of.end(), parent) == of.end()) of.push_back(parent);
+    }
+  }
+  // The type as the database names it, not by an alias.
+  const std::unique_ptr<gchar, GFree> own(g_content_type_from_mime_type(type.c_str()));
+  std::vector<std::string> types{own ? own.get() : type};
+  for (size_t i = 0; i < types.size(); ++i) {
+    const auto found = parents.find(types[i]);
+    if (found == parents.end()) continue;
+    for (const std::string& parent : found->second)
+      if (std::find(types.begin(), types.end(), parent) == types.end()) types.push_back(parent);
+  }
+  return types;
+}
+
+// One folder's ids of one kind (defaults, additions, removals) for one type,
+// merged as GIO merges the folder's lists: the first list that names ids for
+// the type gives all of them; a later one adds those that are not there yet
+// and that the opposite kind does not hold. So a list's removal keeps an id
+// out of a later list's additions only where an earlier one added some.
+struct IdList {
+  bool named = false;
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> held;
+};
+
+void Merge(IdList& list, gchar** ids, const IdList& opposite) {
+  if (ids == nullptr) return;
+  const bool first = !list.named;
+  list.named = true;
+  for (gchar** id = ids; *id != nullptr; ++id)
+    if (**id != '\0' && (first || opposite.held.count(*id) == 0) && list.held.insert(*id).second)
+      list.ids.emplace_back(*id);
+}
+
+struct TypeLists {
+  IdList defaults, additions, removals;
+};
+
 // The ids ranked for one type, and those that the lists of folders before
-// removed, which no later folder adds.
+// removed, which no later folder adds, for this type or a later one.
 struct Ranking {
   std::vector<std::string> ids;
   std::unordered_set<std::string> ranked, removed;
@@ -167,57 +280,42 @@ struct Ranking {
 // is a kind of count too, after it, as the desktop falls back on them.
 class Registrations {
  public:
-  Registrations(const wxString& mimeType, bool kinds) : m_type(mimeType.utf8_string()), m_kinds(kinds) {
-    std::vector<std::string> desktops;
-    if (const char* current = g_getenv("XDG_CURRENT_DESKTOP")) {
-      const std::unique_ptr<gchar*, GStrvFree> names(g_strsplit(current, ":", 0));
-      for (gchar** name = names.get(); *name != nullptr; ++name) {
-        const std::unique_ptr<gchar, GFree> lower(g_ascii_strdown(*name, -1));
-        if (*lower != '\0') desktops.push_back(lower.get() + std::string("-mimeapps.list"));
-      }
-    }
+  Registrations(const wxString& mimeType, bool kinds) {
+    ReadBudget budget(kListLimit, kListLimit);
+    const std::string type = mimeType.utf8_string();
+    m_types = kinds ? TypeAndParents(type, budget) : std::vector<std::string>{type};
     m_folders.push_back({g_get_user_config_dir(), true, {}});
     for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir)
       m_folders.push_back({*dir, true, {}});
     for (const std::filesystem::path& folder : ApplicationsFolders())
       m_folders.push_back({folder, false, EntriesOf(folder)});
-    m_types.push_back(m_type);
-    ReadBudget budget(kListLimit, kListLimit);
+    const std::vector<std::string> desktops = CurrentDesktops();
     for (size_t folder = 0; folder < m_folders.size(); ++folder) {
-      m_lists.emplace_back();
+      m_lists.emplace_back(m_types.size());
       const std::filesystem::path& path = m_folders[folder].path;
-      for (const std::string& name : desktops) Read(folder, path / name, nullptr, budget);
+      for (const std::string& name : desktops)
+        Read(folder, path / (name + "-mimeapps.list"), nullptr, budget);
       Read(folder, path / "mimeapps.list", "Added Associations", budget);
       if (m_folders[folder].config) continue;
       Read(folder, path / "defaults.list", nullptr, budget);
       Read(folder, path / "mimeinfo.cache", "MIME Cache", budget);
     }
-    // The type itself first, then each kind before the kinds it is one of.
-    std::vector<size_t> broader(m_types.size(), 0);
-    for (size_t i = 1; i < m_types.size(); ++i)
-      for (size_t j = 1; j < m_types.size(); ++j)
-        if (i != j && g_content_type_is_a(m_types[i].c_str(), m_types[j].c_str())) ++broader[i];
-    for (size_t i = 0; i < m_types.size(); ++i) m_order.push_back(i);
-    std::stable_sort(m_order.begin() + 1, m_order.end(),
-                     [&](size_t a, size_t b) { return broader[a] > broader[b]; });
   }
 
-  // The types in the order the desktop tries them.
-  const std::vector<size_t>& Types() const { return m_order; }
+  // The types, in the order the desktop tries them.
+  size_t TypeCount() const { return m_types.size(); }
 
   // The type's defaults, then the ids its folders register for it, as the
   // desktop ranks them; an id that a folder's entry of the same name hides
   // (one in a folder before it) is not its to register.
   void Rank(size_t type, Ranking& ranking) const {
     for (const std::vector<TypeLists>& lists : m_lists)
-      if (type < lists.size())
-        for (const std::string& id : lists[type].defaults) ranking.Add(id);
+      for (const std::string& id : lists[type].defaults.ids) ranking.Add(id);
     for (size_t folder = 0; folder < m_lists.size(); ++folder) {
-      if (type >= m_lists[folder].size()) continue;
       const TypeLists& lists = m_lists[folder][type];
-      for (const std::string& id : lists.additions)
+      for (const std::string& id : lists.additions.ids)
         if (!Masked(folder, id) && ranking.removed.count(id) == 0) ranking.Add(id);
-      for (const std::string& id : lists.removals)
+      for (const std::string& id : lists.removals.ids)
         if (!Masked(folder, id) && ranking.ranked.count(id) == 0) ranking.removed.insert(id);
     }
   }
@@ -252,38 +350,27 @@ class Registrations {
         if (type == kNoType) continue;
         const std::unique_ptr<gchar*, GStrvFree> ids(
             g_key_file_get_string_list(list.get(), group, *key, nullptr, nullptr));
-        std::vector<TypeLists>& lists = m_lists[folder];
-        if (lists.size() <= type) lists.resize(type + 1);
-        merge(lists[type], ids.get());
+        merge(m_lists[folder][type], ids.get());
       }
     };
     if (added != nullptr) {
-      each(added, [](TypeLists& l, gchar** ids) { Merge(l.additions, ids, &l.removals); });
-      each("Removed Associations", [](TypeLists& l, gchar** ids) { Merge(l.removals, ids, &l.additions); });
+      each(added, [](TypeLists& l, gchar** ids) { Merge(l.additions, ids, l.removals); });
+      each("Removed Associations",
+           [](TypeLists& l, gchar** ids) { Merge(l.removals, ids, l.additions); });
     }
-    each("Default Applications", [](TypeLists& l, gchar** ids) { Merge(l.defaults, ids, nullptr); });
+    each("Default Applications",
+         [](TypeLists& l, gchar** ids) { Merge(l.defaults, ids, IdList()); });
   }
 
   static constexpr size_t kNoType = SIZE_MAX;
 
-  // The place of a listed type among the types that count, or none. The
-  // types every type is a kind of for the MIME database (a stream of bytes,
-  // a media's wildcard) are no fallback of the desktop's.
+  // The place of a listed type among the types that count, or none.
   size_t TypeOf(const char* key) {
     const auto known = m_typeOf.find(key);
     if (known != m_typeOf.end()) return known->second;
     size_t type = kNoType;
-    if (g_content_type_equals(key, m_type.c_str())) {
-      type = 0;
-    } else if (m_kinds && std::strcmp(key, "application/octet-stream") != 0 && !g_str_has_suffix(key, "/*") &&
-               g_content_type_is_a(m_type.c_str(), key)) {
-      for (size_t i = 1; i < m_types.size() && type == kNoType; ++i)
-        if (g_content_type_equals(key, m_types[i].c_str())) type = i;
-      if (type == kNoType) {
-        type = m_types.size();
-        m_types.emplace_back(key);
-      }
-    }
+    for (size_t i = 0; i < m_types.size() && type == kNoType; ++i)
+      if (g_content_type_equals(key, m_types[i].c_str())) type = i;
     return m_typeOf.emplace(key, type).first->second;
   }
 
@@ -293,44 +380,64 @@ class Registrations {
     return false;
   }
 
-  std::string m_type;
-  bool m_kinds;
+  std::vector<std::string> m_types;  // the MIME type first
   std::vector<DesktopFolder> m_folders;
   std::vector<std::vector<TypeLists>> m_lists;  // by folder, then by type
-  std::vector<std::string> m_types;             // the MIME type first
-  std::vector<size_t> m_order;
   std::unordered_map<std::string, size_t> m_typeOf;
 };
 
-// An entry that one lookup reads: a regular file within the lookup's
-// budget, and not one that it has read already under another name.
+bool IsHidden(GKeyFile* file) {
+  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN,
+                                nullptr);
+}
+
+// An entry as one lookup reads it: a regular file within the lookup's
+// budget, read once however many ids or links lead to it.
+struct EntryRead {
+  KeyFile keys;         // none when it cannot be read, or was read before
+  bool again = false;   // read before, under this name or another
+  bool hidden = false;  // marked Hidden, also when read before
+};
+
 class EntryReader {
  public:
-  EntryReader() : m_budget(kEntryLimit, kEntriesLimit) {}
-  // The entry's keys; none when it cannot be read, or was read already
-  // (`again` tells which).
-  KeyFile Read(const std::filesystem::path& path, bool& again) {
-    const RegularFile file(path.c_str());
-    again = file.IsOpen() && !m_read.emplace(file.Device(), file.Inode()).second;
-    if (again) return nullptr;
-    return LoadKeyFile(file, m_budget);
+  explicit EntryReader(off_t all) : m_budget(kEntryLimit, all) {}
+  EntryRead Read(const std::filesystem::path& path) {
+    const DesktopFile file(path);
+    EntryRead entry;
+    if (!file.IsOpen()) return entry;
+    const auto [read, first] = m_hidden.emplace(std::pair(file.Device(), file.Inode()), false);
+    if (!first) {
+      entry.again = true;
+      entry.hidden = read->second;
+      return entry;
+    }
+    const std::optional<std::string> text = ReadText(file, m_budget);
+    if (!text) return entry;
+    ++g_read.entries;
+    g_read.entryBytes += text->size();
+    entry.keys = ParseKeyFile(*text);
+    entry.hidden = read->second = entry.keys && IsHidden(entry.keys.get());
+    return entry;
   }
 
  private:
   ReadBudget m_budget;
-  std::set<std::pair<dev_t, ino_t>> m_read;
+  std::map<std::pair<dev_t, ino_t>, bool> m_hidden;  // the files read, and whether hidden
 };
 
 // What the desktop checks before it takes an entry as an application that
-// is installed: that it is one, its TryExec, that Exec can be split, and the
-// program that Exec starts. None where it takes it; else what is missing:
-// the program, or `kUnsplit` for an Exec that is missing or cannot be split.
+// is installed: that it is one, its TryExec, and where it has an Exec, that
+// it can be split and the program it starts. None where it takes it; else
+// what is missing: the program, or `kUnsplit` for an Exec that cannot be
+// split. An entry without Exec is installed: GIO takes it, and cannot start it.
 constexpr const char* kUnsplit = "";
 std::optional<std::string> NotInstalled(GKeyFile* file) {
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
   std::string missing = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
   if (!missing.empty() && !CanExecuteProgram(missing.c_str())) return missing;
   const std::string exec = KeyString(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  if (exec.empty()) return std::nullopt;
   gchar** split = nullptr;
   if (!g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) return std::string(kUnsplit);
   const std::unique_ptr<gchar*, GStrvFree> words(split);
@@ -343,10 +450,6 @@ bool IsApplication(GKeyFile* file) {
   return start && std::strcmp(start.get(), G_KEY_FILE_DESKTOP_GROUP) == 0 &&
          KeyString(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) ==
              G_KEY_FILE_DESKTOP_TYPE_APPLICATION;
-}
-
-bool IsHidden(GKeyFile* file) {
-  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
 }
 
 wxString LocalName(GKeyFile* file) {
@@ -372,21 +475,22 @@ std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType) {
   // with a blocking open and in full (a FIFO in a list's place holds it for
   // good; a huge entry costs seconds).
   const Registrations registered(mimeType, true);
-  EntryReader reader;
+  EntryReader reader(kEntriesLimit);
   Ranking ranking;
-  for (const size_t type : registered.Types()) {
+  for (size_t type = 0; type < registered.TypeCount(); ++type) {
     ranking.ids.clear();
     ranking.ranked.clear();
     registered.Rank(type, ranking);
     for (const std::string& id : ranking.ids) {
-      // The first folder whose entry of that id the desktop takes; an entry
-      // marked Hidden is one the user deleted, and the next handler counts.
+      // The first folder whose entry of that id the desktop takes. An entry
+      // marked Hidden is one the user deleted: the id is gone, whatever a
+      // folder after holds, and the next handler counts.
       for (const std::filesystem::path& path : registered.FilesOf(id)) {
-        bool again = false;
-        const KeyFile entry = reader.Read(path, again);
-        if (!entry || !IsApplication(entry.get()) || NotInstalled(entry.get())) continue;
-        if (IsHidden(entry.get())) break;
-        GKeyFile* file = entry.get();
+        const EntryRead entry = reader.Read(path);
+        if (entry.hidden) break;
+        if (!entry.keys || !IsApplication(entry.keys.get()) || NotInstalled(entry.keys.get()))
+          continue;
+        GKeyFile* file = entry.keys.get();
         const char* group = G_KEY_FILE_DESKTOP_GROUP;
         DesktopHandler handler;
         handler.name = LocalName(file);
@@ -407,27 +511,26 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
   // The ids registered for the type, ranked as the desktop ranks them.
   const Registrations registered(mimeType, false);
   Ranking ranking;
-  registered.Rank(registered.Types().front(), ranking);
+  registered.Rank(0, ranking);
   using Fault = UninstalledHandler::Fault;
-  EntryReader reader;
+  EntryReader reader(kMissingEntriesLimit);
   for (const std::string& id : ranking.ids) {
     if (id.find('/') != std::string::npos) continue;
     const wxString desktopId = wxString::FromUTF8(id);
     const std::vector<std::filesystem::path> files = registered.FilesOf(id);
     if (files.empty()) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
     // Another id or link to an entry passed over says nothing new.
-    bool again = false;
-    const KeyFile entry = reader.Read(files.front(), again);
-    if (again) continue;
-    if (!entry) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
+    const EntryRead entry = reader.Read(files.front());
+    if (entry.again) continue;
+    if (!entry.keys) return UninstalledHandler{Fault::kEntryGone, desktopId, {}, {}, {}};
     // A hidden entry is one the user deleted: not registered at all.
-    if (KeyString(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
-            G_KEY_FILE_DESKTOP_TYPE_APPLICATION ||
-        IsHidden(entry.get()))
+    if (entry.hidden ||
+        KeyString(entry.keys.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
+            G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
       continue;
-    const std::optional<std::string> missing = NotInstalled(entry.get());
+    const std::optional<std::string> missing = NotInstalled(entry.keys.get());
     if (!missing) continue;
-    const wxString localName = LocalName(entry.get());
+    const wxString localName = LocalName(entry.keys.get());
     const wxString name = localName.empty() ? desktopId : localName;
     const wxString location = FromFileName(files.front().c_str());
     if (missing->empty())
@@ -436,4 +539,8 @@ std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeTyp
                               location};
   }
   return std::nullopt;
+}
+
+DesktopFilesRead DesktopFilesReadSoFar() {
+  return DesktopFilesRead{g_read.opened, g_read.bytes, g_read.entries, g_read.entryBytes};
 }

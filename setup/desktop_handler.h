@@ -9,6 +9,7 @@
 // the whole Exec line of a desktop entry, so its open command can start the
 // wrong program.
 
+#include <cstdint>
 #include <optional>
 
 #include <wx/arrstr.h>
@@ -27,10 +28,16 @@ struct DesktopHandler {
 wxString MimeTypeOfExtension(const wxString& extension);
 
 // The handler the desktop has registered for the MIME type (or, as the
-// desktop falls back, for a type it is a kind of), or none. An entry marked
-// Hidden is one the user deleted: GIO may still name it as the default, and
-// then the type's next handler counts. What it reads is bounded as for
-// FindUninstalledHandler: an entry past the bounds is no handler.
+// desktop falls back, for a type it is a kind of), or none: the one GIO
+// gives as the type's default, which the file manager opens it with, though
+// its command line may be one that cannot be used (an entry without Exec).
+// One difference: an entry marked Hidden is one the user deleted, which GIO
+// may still give as the default; here it hides its id in every folder after
+// it and for every type, and the next handler counts. What it reads is
+// bounded: each entry as for FindUninstalledHandler, but the entries in all
+// only as its lists are, so that the entries passed over before the default
+// do not make it refuse what the desktop opens. An entry past the bounds is
+// no handler.
 std::optional<DesktopHandler> FindDesktopHandler(const wxString& mimeType);
 
 // A handler registered for the MIME type that the desktop leaves out: it is
@@ -52,3 +59,14 @@ struct UninstalledHandler {
 // than any desktop entry is, or one past what the lookup may read in all, is
 // one that cannot be read.
 std::optional<UninstalledHandler> FindUninstalledHandler(const wxString& mimeType);
+
+// What the lookups have read of the desktop's files (its lists and caches,
+// the MIME database's parent types, the entries) since Setup started, so
+// that their bounds can be checked by the work they do.
+struct DesktopFilesRead {
+  uint64_t opened = 0;      // regular files opened
+  uint64_t bytes = 0;       // bytes read of them
+  uint64_t entries = 0;     // desktop entries read, each in full
+  uint64_t entryBytes = 0;  // bytes of those
+};
+DesktopFilesRead DesktopFilesReadSoFar();

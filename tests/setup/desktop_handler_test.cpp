@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -136,62 +137,98 @@ TEST(DesktopHandler, AFloodOfIdsIsLookedUpOnce) {
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
-// The quickest of up to three lookups as OK makes them (the handler, then
-// what is missing of one that is not installed), and what it found: a busy
-// machine slows some of them, not all; one within `enough` will do.
-std::chrono::steady_clock::duration TimeLookup(const char* type, std::optional<UninstalledHandler>& found,
-                                               std::chrono::steady_clock::duration enough) {
-  auto quickest = std::chrono::steady_clock::duration::max();
-  for (int i = 0; i < 3 && quickest > enough; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(FindDesktopHandler(type)) << type;
-    found = FindUninstalledHandler(type);
-    quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
-  }
-  return quickest;
-}
-
-// Twenty ids in a list cost the lookup at most about twice what one id
-// does, whether they are links to one huge hidden entry or entries of their
-// own, on the whole path that OK takes: each entry is read up to a real
-// entry's size at most, and all of them up to twice that. An entry past
-// either bound is one that cannot be read.
+// Twenty ids in a list cost at most about twice what one id does: on the
+// whole path that OK takes with twenty links to one huge hidden entry, and
+// in the lookup of what is missing with twenty hidden entries of their own.
+// Each entry is read up to a real entry's size at most, each file once,
+// and the lookup of what is missing reads up to twice that in all. An entry
+// past either bound is one that cannot be read.
 TEST(DesktopHandler, TwentyIdsCostAtMostAboutTwiceOne) {
   const setup_test::TwentyIds ids;
-  using Fault = UninstalledHandler::Fault;
   const struct {
     const char* what;
     const char* one;
     const char* twenty;
+    bool wholePath;               // both lookups, as OK makes them; else what is missing
     const char* missingOfOne;     // the id named as gone; none: nothing is missing
     const char* missingOfTwenty;
   } cases[] = {
-      // Larger than an entry ever is: named as one that cannot be read.
-      {"links to one huge entry", "application/x-kemrith-hugeone", "application/x-kemrith-hugetwenty",
-       "kemrith-many-link-0.desktop", "kemrith-many-link-0.desktop"},
+      // Larger than an entry ever is: never read, and named as one that
+      // cannot be read.
+      {"links to one huge entry", "application/x-kemrith-hugeone",
+       "application/x-kemrith-hugetwenty", true, "kemrith-many-link-0.desktop",
+       "kemrith-many-link-0.desktop"},
       // Passed over as hidden, until the third is past what the lookup reads
       // in all.
       {"entries of their own", "application/x-kemrith-ownone", "application/x-kemrith-owntwenty",
-       nullptr, "kemrith-many-own-2.desktop"},
+       false, nullptr, "kemrith-many-own-2.desktop"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::optional<UninstalledHandler> one, twenty;
-    const auto tookOne = TimeLookup(c.one, one, std::chrono::steady_clock::duration::zero());
-    // What the lookup costs besides its entries (the folders, the lists)
-    // varies from run to run: that much more is allowed.
-    const auto limit = 2 * tookOne + std::chrono::milliseconds(50 * test_support::kTimeScale);
-    const auto tookTwenty = TimeLookup(c.twenty, twenty, limit);
-    EXPECT_LE(tookTwenty, limit)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(tookTwenty).count() << " ms for twenty, "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(tookOne).count() << " ms for one";
+    const auto lookUp = [&](const char* type, std::optional<UninstalledHandler>& found) {
+      return setup_test::FilesReadBy([&] {
+        if (c.wholePath) {
+          EXPECT_FALSE(FindDesktopHandler(type)) << type;
+        }
+        found = FindUninstalledHandler(type);
+      });
+    };
+    const DesktopFilesRead workOfOne = lookUp(c.one, one), workOfTwenty = lookUp(c.twenty, twenty);
+    EXPECT_LE(workOfTwenty.entryBytes, 2 * workOfOne.entryBytes)
+        << workOfTwenty.entryBytes << " bytes of entries for twenty, " << workOfOne.entryBytes
+        << " for one";
+    EXPECT_LE(workOfTwenty.bytes, 2 * workOfOne.bytes)
+        << workOfTwenty.bytes << " bytes for twenty, " << workOfOne.bytes << " for one";
     for (const auto& [found, id] : {std::pair{&one, c.missingOfOne}, std::pair{&twenty, c.missingOfTwenty}}) {
       EXPECT_EQ(found->has_value(), id != nullptr) << (id != nullptr ? id : "nothing missing");
       if (!found->has_value() || id == nullptr) continue;
-      EXPECT_EQ((*found)->fault, Fault::kEntryGone);
+      EXPECT_EQ((*found)->fault, UninstalledHandler::Fault::kEntryGone);
       EXPECT_EQ((*found)->desktopId, id);
     }
   }
+}
+
+// The entries that the desktop passes over before its default (here twenty
+// hidden ones of 60 KiB, 1.2 MB) do not keep the lookup from the default:
+// each is read once, and the default after them is found.
+TEST(DesktopHandler, EntriesPassedOverBeforeTheDefaultLeaveItTheDefault) {
+  const setup_test::TwentyIds ids;
+  std::optional<DesktopHandler> found;
+  const DesktopFilesRead work =
+      setup_test::FilesReadBy([&] { found = FindDesktopHandler("application/x-kemrith-ownnext"); });
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "Chosen");
+  EXPECT_EQ(work.entries, 21u);
+}
+
+// Ids by the hundred, each of an entry of 60 KiB of its own (17 MB in all),
+// cost the lookup at most as much of its entries as its lists may cost it
+// (16 MiB), so that however many ids the lists name, the lookup costs at
+// most about twice what one id's may.
+TEST(DesktopHandler, ManyIdsCostTheLookupAtMostWhatItsListsMay) {
+  const fs::path applications = setup_test::Desktop().root / "system-data" / "applications";
+  const fs::path folder = applications / "kemrith-bound";
+  constexpr int kIds = 280;
+  constexpr size_t kSize = 60 << 10;
+  fs::create_directories(folder);
+  std::string list = "[Added Associations]\napplication/x-kemrith-manyids=";
+  for (int i = 0; i < kIds; ++i) {
+    const std::string head =
+        "[Desktop Entry]\nType=Application\nName=Many\nExec=true %f\nHidden=true\nX-Padding=";
+    std::ofstream(folder / (std::to_string(i) + ".desktop"), std::ios::binary)
+        << head << std::string(kSize - head.size() - 1, 'x') << "\n";
+    list += "kemrith-bound-" + std::to_string(i) + ".desktop;";
+  }
+  std::ofstream(applications / "mimeapps.list", std::ios::binary) << list << "\n";
+  const DesktopFilesRead work = setup_test::FilesReadBy(
+      [] { EXPECT_FALSE(FindDesktopHandler("application/x-kemrith-manyids")); });
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::remove(applications / "mimeapps.list", ec);
+  EXPECT_LE(work.entryBytes, uint64_t{16} << 20);
+  // Every one that fits is read.
+  EXPECT_EQ(work.entries, (uint64_t{16} << 20) / kSize);
 }
 
 // A FIFO as the registered entry, as the user's mimeapps.list or as an

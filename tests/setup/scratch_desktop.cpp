@@ -54,6 +54,7 @@ struct Opener {
   const char* extension;
   const char* mimeType;
   const char* desktopIds;  // for the applications cache, ';'-terminated; empty: none
+  const char* kindOf = nullptr;  // the type it is a kind of
 };
 
 class ScratchDesktopOwner {
@@ -75,9 +76,11 @@ class ScratchDesktopOwner {
     d.record = d.root / "arguments";
     d.release = d.root / "release";
     // The system's data folders stay: GTK needs their MIME database and icons.
-    // What is registered there for .msi ranks below the user's own.
+    // What is registered there for .msi ranks below the user's own, and below
+    // a system folder of the test's.
     setenv("XDG_DATA_HOME", d.dataHome.c_str(), 1);
-    setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+    setenv("XDG_DATA_DIRS",
+           ((d.root / "system-data").string() + ":/usr/local/share:/usr/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", d.configHome.c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (d.root / "config-dirs").c_str(), 1);
     unsetenv("XDG_CURRENT_DESKTOP");  // no desktop's own mimeapps.list
@@ -173,6 +176,7 @@ class ScratchDesktopOwner {
         {"kemrith-wrapper-env.desktop", "Wrapper Env",
          "\"" + d.wrapperEnv.string() + "\" A=B " + installer + " %f"},
         {"kemrith-hidden.desktop", "Hidden Opener", installer + " hidden %f", "Hidden=true\n"},
+        {"kemrith-deleted.desktop", "Deleted Opener", installer + " deleted %f", "Hidden=true\n"},
         {"kemrith-long-name.desktop", longName.c_str(),
          "\"" + d.goneProgram.string() + "\" %f"},
         {"kemrith-broken-quote.desktop", "Broken Quoting", installer + " \"start /unix %f"},
@@ -183,6 +187,15 @@ class ScratchDesktopOwner {
       WriteFile(d.dataHome / "applications" / e.id,
                 std::string("[Desktop Entry]\nType=Application\nName=") + e.name +
                     "\nIcon=kemrith-fake-wine\nExec=" + e.exec + "\nNoDisplay=true\n" + e.more);
+    WriteFile(d.dataHome / "applications" / "kemrith-no-exec.desktop",
+              "[Desktop Entry]\nType=Application\nName=No Exec\nNoDisplay=true\n");
+    // The entry the user's copy above deletes.
+    WriteFile(d.root / "system-data" / "applications" / "kemrith-deleted.desktop",
+              "[Desktop Entry]\nType=Application\nName=Deleted Opener\nExec=" + installer +
+                  " deleted %f\n");
+    WriteFile(d.root / "config-dirs" / "mimeapps.list",
+              "[Default Applications]\napplication/x-kemrith-deleted=kemrith-deleted.desktop\n"
+              "application/x-kemrith-deletedkind=kemrith-deleted.desktop\n");
 
     const Opener openers[] = {
         {"msi", "application/x-msi", "kemrith-fake-wine.desktop;"},
@@ -218,6 +231,8 @@ class ScratchDesktopOwner {
         {"wrapper", "application/x-kemrith-wrapper", "kemrith-wrapper-env.desktop;"},
         {"hidden", "application/x-kemrith-hidden", ""},          // mimeapps.list's default
         {"hiddennext", "application/x-kemrith-hiddennext", "kemrith-chosen.desktop;"},
+        {"deleted", "application/x-kemrith-deleted", "", "application/x-kemrith-deletedkind"},
+        {"noexec", "application/x-kemrith-noexec", ""},  // mimeapps.list's defaults
         {"longname", "application/x-kemrith-longname", "kemrith-long-name.desktop;"},
         {"brokenquote", "application/x-kemrith-brokenquote", "kemrith-broken-quote.desktop;"},
         {"brokenloader", "application/x-kemrith-brokenloader", "kemrith-broken-loader.desktop;"},
@@ -232,11 +247,14 @@ class ScratchDesktopOwner {
     };
     // The types as a package (or Wine) adds them to the user's MIME database;
     // .msi is the system's own.
-    std::string types, cache = "[MIME Cache]\n";
+    std::string types = "  <mime-type type=\"application/x-kemrith-deletedkind\"/>\n";
+    std::string cache = "[MIME Cache]\n";
     for (const Opener& o : openers) {
       if (std::string(o.extension) != "msi")
         types += std::string("  <mime-type type=\"") + o.mimeType + "\"><glob pattern=\"*." +
-                 o.extension + "\"/></mime-type>\n";
+                 o.extension + "\"/>" +
+                 (o.kindOf ? std::string("<sub-class-of type=\"") + o.kindOf + "\"/>" : "") +
+                 "</mime-type>\n";
       if (*o.desktopIds != '\0') cache += std::string(o.mimeType) + "=" + o.desktopIds + "\n";
     }
     WriteFile(d.dataHome / "mime" / "packages" / "kemrith-test.xml",
@@ -265,6 +283,7 @@ class ScratchDesktopOwner {
               "application/x-kemrith-noprogram=kemrith-no-program.desktop\n"
               "application/x-kemrith-hidden=kemrith-hidden.desktop\n"
               "application/x-kemrith-hiddennext=kemrith-hidden.desktop\n"
+              "application/x-kemrith-noexec=kemrith-no-exec.desktop;kemrith-chosen.desktop\n"
               "application/x-kemrith-outside=../outside.desktop\n"
               "application/x-kemrith-absolute=" + (d.root / "outside.desktop").string() + "\n"
               "application/x-kemrith-fifo=" + d.outsideFifo.string() + "\n"
@@ -331,7 +350,8 @@ TwentyIds::TwentyIds() {
             "application/x-kemrith-hugeone=kemrith-many-link-0.desktop\n"
             "application/x-kemrith-hugetwenty=" + hugeIds + "\n"
             "application/x-kemrith-ownone=kemrith-many-own-0.desktop\n"
-            "application/x-kemrith-owntwenty=" + ownIds + "\n");
+            "application/x-kemrith-owntwenty=" + ownIds + "\n"
+            "application/x-kemrith-ownnext=" + ownIds + "kemrith-chosen.desktop\n");
 }
 
 TwentyIds::~TwentyIds() {

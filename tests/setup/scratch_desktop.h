@@ -6,7 +6,9 @@
 // files are written before main and stay until the process ends.
 //
 // Registered (types in the user's MIME database, openers in the applications
-// cache and mimeapps.list, as update-mime-database and a desktop write them):
+// cache and mimeapps.list, as update-mime-database and a desktop write them;
+// a system's applications folder of the scratch root's before the system's
+// own):
 //   .msi        a Wine-like opener: env WINEPREFIX=<winePrefix> <installer> ... %f,
 //               run in <handlerFolder>
 //   .nofile     an opener whose Exec has no field code for the file
@@ -41,6 +43,10 @@
 //   .hidden     mimeapps.list's default is an entry marked Hidden, the only
 //               one registered; .hiddennext: the applications cache also
 //               lists "Chosen"
+//   .deleted    the system's mimeapps.list makes an entry the default for the
+//               type and for the type it is a kind of; the user's copy of it is
+//               marked Hidden, the system's applications folder's is installed
+//   .noexec     mimeapps.list's defaults are an entry without Exec, then "Chosen"
 //   .longname   an opener with a 60,000-character Name that is not installed
 //   .brokenquote  an opener whose Exec has broken quoting (GIO drops it)
 //   .brokenloader an opener whose program is an ELF program whose loader
@@ -64,6 +70,8 @@
 #include <filesystem>
 #include <future>
 #include <string>
+
+#include "setup/desktop_handler.h"
 
 namespace setup_test {
 
@@ -98,8 +106,9 @@ const ScratchDesktop& Desktop();
 
 // Twenty ids in a list of the applications folder (kemrith-many-*), for
 // types .hugeone and .hugetwenty (one and twenty links to one hidden entry
-// just within 16 MiB) and .ownone and .owntwenty (one and twenty hidden
-// entries of 60 KiB of their own). Made for as long as it lives.
+// just within 16 MiB), .ownone and .owntwenty (one and twenty hidden
+// entries of 60 KiB of their own), and .ownnext (the twenty, then "Chosen").
+// Made for as long as it lives.
 class TwentyIds {
  public:
   TwentyIds();
@@ -129,6 +138,16 @@ class FifoInPlaceOf {
 template <typename Lookup>
 auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,
                       Lookup lookup);
+
+// What `work` (lookups of the desktop's opener) reads of the desktop's files.
+template <typename Work>
+DesktopFilesRead FilesReadBy(Work work) {
+  const DesktopFilesRead before = DesktopFilesReadSoFar();
+  work();
+  const DesktopFilesRead after = DesktopFilesReadSoFar();
+  return {after.opened - before.opened, after.bytes - before.bytes, after.entries - before.entries,
+          after.entryBytes - before.entryBytes};
+}
 
 template <typename Lookup>
 auto WithoutWaitingOn(const std::filesystem::path& fifo, std::chrono::milliseconds limit, bool& waited,

@@ -258,6 +258,7 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
   const std::string badexec = (desktop.dataHome / "applications" / "kemrith-bad-exec.desktop").string();
   const std::string brokenQuote =
       (desktop.dataHome / "applications" / "kemrith-broken-quote.desktop").string();
+  const std::string noExec = (desktop.dataHome / "applications" / "kemrith-no-exec.desktop").string();
   const std::string interpreter = (m_root / "no-such-interpreter" / "sh").string();
   struct Case {
     const char* package;
@@ -294,6 +295,12 @@ TEST_F(SetupWindow, WithoutAUsableOpenerSaysWhyAndRunsNothing) {
                                   "\".brokenquote\" files, cannot be used (" + brokenQuote + ")."},
       // Deleted by the user (Hidden), though GIO still gives it as the default.
       {"Kemrith1011.hidden", "no program is registered to open \".hidden\" files."},
+      // The user's copy deleted, the system's installed, and the default for
+      // the type it is a kind of too.
+      {"Kemrith1011.deleted", "no program is registered to open \".deleted\" files."},
+      // The desktop's default has no command line; the one after it has one.
+      {"Kemrith1011.noexec", "the command line of \"No Exec\", registered to open \".noexec\" "
+                             "files, cannot be used (" + noExec + ")."},
       // Registered ids that are paths outside the applications folders.
       {"Kemrith1011.outside", "no program is registered to open \".outside\" files."},
       {"Kemrith1011.absolute", "no program is registered to open \".absolute\" files."},
@@ -402,36 +409,30 @@ TEST_F(SetupWindow, ThePackageIsNeverTheProgram) {
 }
 
 // OK's whole path, to its message box, with twenty ids of one huge hidden
-// entry costs at most about twice what it does with one id: what the lookup
+// entry reads at most about twice what it does with one id: what the lookup
 // reads of the desktop's files is bounded however many ids a list holds.
 TEST_F(SetupWindow, TwentyHiddenIdsCostOkAboutTwiceOne) {
   const setup_test::TwentyIds ids;
-  using Clock = std::chrono::steady_clock;
-  // The quickest of up to three runs: a busy machine slows some, not all.
-  const auto timeOk = [&](const char* extension, Clock::duration enough) {
-    auto quickest = Clock::duration::max();
-    for (int i = 0; i < 3 && quickest > enough; ++i) {
-      wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({std::string("Kemrith1011.") + extension});
-      test_support::Pump();
-      const auto start = Clock::now();
-      const std::optional<test_support::ShownDialog> box = RefusedBox(frame);
-      quickest = std::min(quickest, Clock::now() - start);
-      if (box) {
-        EXPECT_EQ(box->message.utf8_string(),
-                  std::string("The installer package \"Kemrith1011.") + extension + "\" cannot be opened "
-                  "on this system:\n\"kemrith-many-link-0.desktop\", registered to open \"." + extension +
-                  "\" files, is not installed: its desktop entry cannot be found.");
-      }
-      EXPECT_TRUE(Gone(frame));
+  const auto workOfOk = [&](const std::string& extension) {
+    wxWeakRef<wxMainFrame> frame = MultiLangSetup::OpenMainWindow({"Kemrith1011." + extension});
+    test_support::Pump();
+    std::optional<test_support::ShownDialog> box;
+    const DesktopFilesRead read = setup_test::FilesReadBy([&] { box = RefusedBox(frame); });
+    if (box) {
+      EXPECT_EQ(box->message.utf8_string(),
+                "The installer package \"Kemrith1011." + extension +
+                    "\" cannot be opened on this system:\n\"kemrith-many-link-0.desktop\", "
+                    "registered to open \"." +
+                    extension + "\" files, is not installed: its desktop entry cannot be found.");
     }
-    return quickest;
+    EXPECT_TRUE(Gone(frame));
+    return read;
   };
-  const auto one = timeOk("hugeone", Clock::duration::zero());
-  const auto limit = 2 * one + std::chrono::milliseconds(100 * test_support::kTimeScale);
-  const auto twenty = timeOk("hugetwenty", limit);
-  EXPECT_LE(twenty, limit) << std::chrono::duration_cast<std::chrono::milliseconds>(twenty).count()
-                           << " ms for twenty, " << std::chrono::duration_cast<std::chrono::milliseconds>(one).count()
-                           << " ms for one";
+  const DesktopFilesRead one = workOfOk("hugeone"), twenty = workOfOk("hugetwenty");
+  EXPECT_LE(twenty.bytes, 2 * one.bytes)
+      << twenty.bytes << " bytes for twenty, " << one.bytes << " for one";
+  EXPECT_LE(twenty.entryBytes, 2 * one.entryBytes)
+      << twenty.entryBytes << " bytes of entries for twenty, " << one.entryBytes << " for one";
   EXPECT_FALSE(RecordedArguments());
 }
 
