@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -319,15 +320,29 @@ TEST(LinkLetGo, ATimeOutTakesOnePathWhateverTheThreadsTiming) {
   EXPECT_EQ(traces[0], traces[1]);
 }
 
-// A recorder whose INQUIRY and identity answer, and whose read of its second
-// schedule packet never does: each of the link's tries takes it back and
-// loses it again at that packet. The tries are five in all, whatever each
-// read before its time-out; then only a device event asks it again. The
-// week the user set stays throughout, and once the recorder answers, the
-// event connects it with that week and the next sync writes it.
+// A recorder whose INQUIRY answers, and one of whose reads never does (its
+// identity, its clock, its settings, its second schedule packet): each of
+// the link's tries takes it back and loses it again at that read. The tries
+// are five in all, whatever each read before its time-out; then only a
+// device event asks it again. The week the user set stays throughout, and
+// once the recorder answers, the event connects it with that week and the
+// next sync writes it.
 TEST(LinkLetGo, TheTriesAreFiveInAllThoughEachReadsWhoAnswers) {
-  for (const Model& model : {kModelII, kModelIII}) {
-    SCOPED_TRACE(model.name);
+  // The reads before the schedule's are the same for every kind.
+  const struct {
+    const char* read;
+    uint8_t page, subpage;
+    Model model;
+  } cases[] = {
+      {"identity", MODE_PAGE_IDENTITY, 0, kModelII},
+      {"clock", MODE_PAGE_CLOCK, 0, kModelII},
+      {"settings", MODE_PAGE_SETTINGS, 0, kModelII},
+      {"second schedule packet", MODE_PAGE_SCHEDULE, 1, kModelII},
+      {"second schedule packet", MODE_PAGE_SCHEDULE, 1, kModelIII},
+  };
+  for (const auto& never : cases) {
+    const Model& model = never.model;
+    SCOPED_TRACE(std::string(model.name) + ", its " + never.read);
     LinkFixture link;
     ClockLooks looks(link);
     EmulatedDrive& drive = AddRecorder(link.storage, model, FirstSlots(model.kind));
@@ -336,15 +351,16 @@ TEST(LinkLetGo, TheTriesAreFiveInAllThoughEachReadsWhoAnswers) {
     EditSchedule(link.info, UsersTasks(model.kind));
     const Slots edited = Joined(FirstSlots(model.kind), UsersTasks(model.kind));
 
-    EmulatedFault packet =
-        TimedOutFault(EmulatedCommandKind::kModeSense, MODE_PAGE_SCHEDULE, 0, -1);
-    packet.subpage = 1;
-    drive.AddFault(packet);
-    const std::string timedOut = "SENSE 28/01";
-    // A clock sync's re-read meets it first, and the recorder is let go.
+    EmulatedFault fault = TimedOutFault(EmulatedCommandKind::kModeSense, never.page, 0, -1);
+    fault.subpage = never.subpage;
+    drive.AddFault(fault);
+    char timedOut[16];
+    std::snprintf(timedOut, sizeof timedOut, "SENSE %02x/%02x", never.page, never.subpage);
+    // A clock sync meets it first, and the recorder is let go.
     link.bridge->SyncTime(int64_t{1700000000});
     ASSERT_TRUE(ReportAfter(link, 1));
-    ASSERT_EQ(IdsFrom(link, 1), (Ids{MSG_LET_GO, MSG_LET_GO}));
+    const Ids letGo = IdsFrom(link, 1);
+    ASSERT_NE(std::find(letGo.begin(), letGo.end(), MSG_LET_GO), letGo.end()) << "not let go";
 
     int tries = 0;
     for (const std::chrono::seconds pause : kConnectRetryPauses) {
